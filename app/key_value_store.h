@@ -1,0 +1,75 @@
+#pragma once
+
+// The local key-value store: one JSON object in one file, one member per key.
+// One object per process; open() returns it. Reads come from memory; a write
+// changes memory at once and then replaces the whole file in the background,
+// writes landing in the order they were made.
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QThreadPool;
+
+// Raised by open() when the file cannot be read, and by a read when the key
+// holds a value of another kind.
+class KeyValueStoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class KeyValueStore final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Member names in the file are the key behind this prefix.
+    static constexpr const char *keyPrefix = "ovstore.";
+    static constexpr const char *fileName = "orvel_store.json";
+
+    // The shared store. A request made while the first reading runs waits for
+    // the same result; after a failed reading the next request reads again.
+    static QCoro::Task<KeyValueStore *> open();
+
+    // The folder the file lives in, or empty when none can be determined.
+    static QString directory();
+    // Full path of the store file, or empty.
+    static QString filePath();
+
+    // Absent when the key has no value; KeyValueStoreError on another kind.
+    std::optional<bool> getBool(const QString &key) const;
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<QStringList> getStringList(const QString &key) const;
+    bool contains(const QString &key) const;
+
+    // True when the file was written.
+    QCoro::Task<bool> setBool(const QString &key, bool value);
+    QCoro::Task<bool> setString(const QString &key, const QString &value);
+    QCoro::Task<bool> setStringList(const QString &key, const QStringList &value);
+
+    // Waits until every write made so far has reached the disk (or failed).
+    QCoro::Task<> flush();
+
+    // Tests only: forget the shared object, as a new process would.
+    static void resetForTesting();
+
+private:
+    explicit KeyValueStore(nlohmann::ordered_json content, QString damagedFile);
+    ~KeyValueStore() override;
+
+    const nlohmann::ordered_json *find(const QString &key) const;
+    QCoro::Task<bool> write(const QString &key, nlohmann::ordered_json value);
+
+    nlohmann::ordered_json m_content;
+    // A damaged file to keep aside before the first write replaces it.
+    std::shared_ptr<QString> m_damagedFile;
+    QThreadPool *m_writer = nullptr;
+};

@@ -1,0 +1,1 @@
+// Entry of the application library (filled in by the startup work).
