@@ -43,6 +43,11 @@ public:
     static QString directory();
     // Full path of the store file, or empty.
     static QString filePath();
+    // A company or product name made fit to be a folder name: the characters
+    // < > : " / \ | ? * become '_', trailing white space and then trailing
+    // dots are dropped, and the result is cut to 255 characters. Empty means
+    // there is no usable name.
+    static QString cleanFolderName(const QString &name);
 
     // Absent when the key has no value; KeyValueStoreError on another kind.
     std::optional<bool> getBool(const QString &key) const;
