@@ -1,0 +1,267 @@
+#include "preview_alerts/preview_alert_store.h"
+
+#include "key_value_store.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString key = QString::fromLatin1(PreviewAlertStore::storageKey);
+
+class PreviewAlertStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KeyValueStore::resetForTesting();
+        QFile::remove(KeyValueStore::filePath());
+    }
+
+    // Puts a saved value in place as an earlier run would have left it.
+    static void saveText(const QString &text)
+    {
+        KeyValueStore *kv = runTask(KeyValueStore::open());
+        ASSERT_TRUE(runTask(kv->setString(key, text)));
+        KeyValueStore::resetForTesting();
+    }
+
+    static std::optional<QString> savedText()
+    {
+        return runTask(KeyValueStore::open())->getString(key);
+    }
+
+    // A loaded store whose beeps are counted.
+    std::unique_ptr<PreviewAlertStore> loadedStore(std::chrono::milliseconds period
+                                                   = PreviewAlertStore::reminderPeriod)
+    {
+        auto store = std::make_unique<PreviewAlertStore>();
+        store->setBeep([this] { ++beeps; });
+        store->setReminderPeriod(period);
+        runTask(store->load());
+        return store;
+    }
+
+    static std::string failureOf(QCoro::Task<> task)
+    {
+        try {
+            runTask(std::move(task));
+        } catch (const std::exception &error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    int beeps = 0;
+};
+
+} // namespace
+
+TEST_F(PreviewAlertStoreTest, SavesNewestFirstAndReadsBackInTheNextRun)
+{
+    auto store = loadedStore();
+    EXPECT_TRUE(store->isReady());
+    EXPECT_FALSE(store->loadError());
+    EXPECT_TRUE(store->events().isEmpty());
+
+    runTask(store->simulate(PreviewAlertType::cable, 2, "Feeder A", ""));
+    const auto first = nlohmann::ordered_json::parse(savedText().value().toStdString());
+    ASSERT_TRUE(first.is_array());
+    EXPECT_EQ(first.size(), 1u);
+
+    runTask(store->simulate(PreviewAlertType::zone, 4, "Ana", "Crane pit"));
+    const QString boardId = store->events().at(1).id();
+    runTask(store->clear(boardId));
+
+    const QList<PreviewAlert> events = store->events();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].subject(), "Ana");
+    EXPECT_EQ(events[0].zone(), "Crane pit");
+    EXPECT_TRUE(events[0].isActive());
+    EXPECT_FALSE(events[1].isActive());
+    EXPECT_EQ(store->active().size(), 1);
+
+    const auto saved = nlohmann::ordered_json::parse(savedText().value().toStdString());
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0]["subject"], "Ana");
+    EXPECT_TRUE(saved[0]["cleared"].is_null());
+    EXPECT_EQ(saved[1]["id"], boardId.toStdString());
+    EXPECT_EQ(saved[1]["created"], first[0]["created"]); // clearing only fills "cleared"
+    EXPECT_TRUE(saved[1]["cleared"].is_string());
+
+    store.reset();
+    KeyValueStore::resetForTesting();
+    auto again = loadedStore();
+    EXPECT_FALSE(again->loadError());
+    EXPECT_EQ(again->events(), events); // microseconds survive the saved form
+}
+
+TEST_F(PreviewAlertStoreTest, UnreadableSavedListRefusesEveryChangeAndStaysUntouched)
+{
+    const QString valid = QStringLiteral(
+        R"({"id":"1-0","type":"cable","level":1,"subject":"C","zone":"","created":"2026-01-01T00:00:00.000Z","cleared":null})");
+    const QString damaged[] = {
+        QStringLiteral("not json"),
+        QStringLiteral("{\"id\":1}"),
+        QStringLiteral("[") + valid + QStringLiteral(",7]"),
+        QStringLiteral("[") + valid
+            + QStringLiteral(R"(,{"id":"2-1","type":"cable","level":1.5,"subject":"C","zone":"","created":"2026-01-01T00:00:00.000Z"}])"),
+        QStringLiteral("[") + valid
+            + QStringLiteral(R"(,{"id":"2-1","type":"fire","level":1,"subject":"C","zone":"","created":"2026-01-01T00:00:00.000Z"}])"),
+        QStringLiteral("[ ") + valid + QStringLiteral(R"(, {"id":"x"} ])"),
+    };
+    for (const QString &text : damaged) {
+        SCOPED_TRACE(text.toStdString());
+        KeyValueStore::resetForTesting();
+        saveText(text);
+        auto store = loadedStore();
+        EXPECT_TRUE(store->isReady());
+        EXPECT_EQ(store->loadError(), QString::fromLatin1(PreviewAlertStore::loadErrorText));
+        EXPECT_TRUE(store->events().isEmpty());
+        EXPECT_FALSE(store->isReminderRunning());
+
+        EXPECT_EQ(failureOf(store->simulate(PreviewAlertType::board, 1, "DB", "")),
+                  PreviewAlertStore::notReadyText);
+        EXPECT_EQ(failureOf(store->clear("1-0")), PreviewAlertStore::notReadyText);
+        EXPECT_EQ(savedText(), text);
+        EXPECT_EQ(beeps, 0);
+    }
+}
+
+TEST_F(PreviewAlertStoreTest, ValueOfAnotherKindIsALoadError)
+{
+    KeyValueStore *kv = runTask(KeyValueStore::open());
+    ASSERT_TRUE(runTask(kv->setStringList(key, {"[]"})));
+    auto store = loadedStore();
+    EXPECT_TRUE(store->loadError());
+    EXPECT_FALSE(store->events().size());
+    EXPECT_EQ(failureOf(store->simulate(PreviewAlertType::cable, 1, "C", "")),
+              PreviewAlertStore::notReadyText);
+    EXPECT_EQ(kv->getStringList(key), QStringList{"[]"});
+}
+
+TEST_F(PreviewAlertStoreTest, EmptySavedArrayLoadsWithoutError)
+{
+    saveText("[]");
+    auto store = loadedStore();
+    EXPECT_FALSE(store->loadError());
+    EXPECT_TRUE(store->events().isEmpty());
+}
+
+TEST_F(PreviewAlertStoreTest, ChangesBeforeLoadOrDuringASaveAreRefused)
+{
+    PreviewAlertStore unloaded;
+    EXPECT_EQ(failureOf(unloaded.simulate(PreviewAlertType::cable, 1, "C", "")),
+              PreviewAlertStore::notReadyText);
+
+    auto store = loadedStore();
+    int notifications = 0;
+    QObject::connect(store.get(), &PreviewAlertStore::changed, [&] { ++notifications; });
+    auto first = store->simulate(PreviewAlertType::cable, 1, "First", "");
+    EXPECT_TRUE(store->isSaving());
+    EXPECT_EQ(failureOf(store->simulate(PreviewAlertType::cable, 1, "Second", "")),
+              PreviewAlertStore::notReadyText);
+    EXPECT_EQ(failureOf(store->clear("whatever")), PreviewAlertStore::notReadyText);
+    runTask(std::move(first));
+    EXPECT_FALSE(store->isSaving());
+    EXPECT_EQ(notifications, 2); // saving started, saving ended
+
+    runTask(store->simulate(PreviewAlertType::cable, 1, "Third", ""));
+    const QList<PreviewAlert> events = store->events();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_TRUE(events[1].id().endsWith("-0"));
+    EXPECT_TRUE(events[0].id().endsWith("-2")); // the refused attempt used up 1
+}
+
+TEST_F(PreviewAlertStoreTest, IdentitiesAreMicrosecondsAndSequenceAndUnique)
+{
+    auto store = loadedStore();
+    QSet<QString> ids;
+    for (int i = 0; i < 20; ++i)
+        runTask(store->simulate(PreviewAlertType::board, 1, "DB", ""));
+    for (const PreviewAlert &alert : store->events()) {
+        ids.insert(alert.id());
+        EXPECT_EQ(alert.id(),
+                  QString::number(alert.created().time_since_epoch().count()) + "-"
+                      + alert.id().section('-', 1));
+    }
+    EXPECT_EQ(ids.size(), 20);
+    EXPECT_EQ(store->events().first().id().section('-', 1), "19");
+}
+
+TEST_F(PreviewAlertStoreTest, ReminderSoundsWhileAnyAlertIsActive)
+{
+    auto store = loadedStore(std::chrono::milliseconds(40));
+    EXPECT_FALSE(store->isReminderRunning());
+
+    runTask(store->simulate(PreviewAlertType::cable, 1, "A", ""));
+    EXPECT_EQ(beeps, 1); // at once
+    EXPECT_TRUE(store->isReminderRunning());
+    runTask(store->simulate(PreviewAlertType::cable, 1, "B", ""));
+    EXPECT_EQ(beeps, 2); // every new alert sounds once
+
+    ASSERT_TRUE(waitUntil([&] { return beeps >= 4; }, 3000)); // and then periodically
+
+    for (const PreviewAlert &alert : store->active())
+        runTask(store->clear(alert.id()));
+    EXPECT_FALSE(store->isReminderRunning());
+    const int afterClear = beeps;
+    waitUntil([] { return false; }, 150);
+    EXPECT_EQ(beeps, afterClear);
+
+    runTask(store->simulate(PreviewAlertType::zone, 1, "W", "Z"));
+    EXPECT_EQ(beeps, afterClear + 1);
+}
+
+TEST_F(PreviewAlertStoreTest, LoadedActiveAlertsStartTheReminderAtOnce)
+{
+    auto first = loadedStore();
+    runTask(first->simulate(PreviewAlertType::cable, 1, "A", ""));
+    runTask(first->simulate(PreviewAlertType::board, 2, "B", ""));
+    first.reset();
+    KeyValueStore::resetForTesting();
+
+    beeps = 0;
+    auto store = loadedStore(std::chrono::milliseconds(40));
+    EXPECT_EQ(beeps, 1);
+    ASSERT_TRUE(waitUntil([&] { return beeps >= 2; }, 3000));
+}
+
+TEST_F(PreviewAlertStoreTest, DisposeStopsTheReminderAndSilencesListeners)
+{
+    auto store = loadedStore(std::chrono::milliseconds(30));
+    runTask(store->simulate(PreviewAlertType::cable, 1, "A", ""));
+    int notifications = 0;
+    QObject::connect(store.get(), &PreviewAlertStore::changed, [&] { ++notifications; });
+
+    store->dispose();
+    EXPECT_FALSE(store->isReminderRunning());
+    const int before = beeps;
+    waitUntil([] { return false; }, 120);
+    EXPECT_EQ(beeps, before);
+    EXPECT_EQ(notifications, 0);
+}
+
+TEST_F(PreviewAlertStoreTest, DisposeDuringASaveWritesButAdoptsNothing)
+{
+    auto store = loadedStore(std::chrono::milliseconds(30));
+    int notifications = 0;
+    QObject::connect(store.get(), &PreviewAlertStore::changed, [&] { ++notifications; });
+    auto saving = store->simulate(PreviewAlertType::cable, 3, "Late", "");
+    EXPECT_EQ(notifications, 1);
+    store->dispose();
+    runTask(std::move(saving));
+
+    EXPECT_TRUE(store->events().isEmpty());
+    EXPECT_FALSE(store->isReminderRunning());
+    EXPECT_FALSE(store->isSaving());
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(beeps, 0);
+    const auto saved = nlohmann::ordered_json::parse(savedText().value().toStdString());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["subject"], "Late");
+}
