@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class Engine;
+
+// The drawing surface the application builds its user interface in. It
+// tells when a frame has been drawn, so a window can stay hidden until
+// there is something to show.
+class EngineView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EngineView(Engine *engine);
+
+    // The handle a host window adopts as its content.
+    QWidget *nativeWindow() { return this; }
+
+    // Called once, after the next frame has been drawn.
+    void setNextFrameCallback(std::function<void()> callback);
+
+    // Produces a frame soon. While no window shows the view, the frame is
+    // drawn into an image, so the first one exists before the window appears.
+    void forceRedraw();
+
+    // Lets the application call a plugin's method without linking to the
+    // engine: QMetaObject::invokeMethod(view, "invokePlatformMethod", ...).
+    // An unknown method gives an invalid QVariant.
+    Q_INVOKABLE QVariant invokePlatformMethod(const QString &method, const QVariant &argument);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void notifyFrameDrawn();
+
+    Engine *m_engine;
+    std::function<void()> m_nextFrame;
+    bool m_notifyQueued = false;
+};

@@ -1,0 +1,66 @@
+#include "engine_view.h"
+
+#include "engine.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLayout>
+#include <QPainter>
+#include <QTimer>
+
+EngineView::EngineView(Engine *engine)
+    : m_engine(engine)
+{
+    setObjectName(QStringLiteral("engine-view"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+}
+
+void EngineView::setNextFrameCallback(std::function<void()> callback)
+{
+    m_nextFrame = std::move(callback);
+}
+
+void EngineView::forceRedraw()
+{
+    // Queued, so whatever the application set up in the same turn of the
+    // event loop is part of the frame.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) {
+            update();
+            return;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (layout())
+            layout()->activate();
+        const qreal ratio = devicePixelRatioF();
+        QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        render(&frame); // paints through paintEvent, which reports the frame
+    });
+}
+
+QVariant EngineView::invokePlatformMethod(const QString &method, const QVariant &argument)
+{
+    if (!m_engine)
+        return {};
+    return m_engine->invokePlatformMethod(method, argument).value_or(QVariant());
+}
+
+void EngineView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_nextFrame && !m_notifyQueued) {
+        // Children paint after us; report once the whole frame is done.
+        m_notifyQueued = true;
+        QTimer::singleShot(0, this, &EngineView::notifyFrameDrawn);
+    }
+}
+
+void EngineView::notifyFrameDrawn()
+{
+    m_notifyQueued = false;
+    if (auto callback = std::exchange(m_nextFrame, {}))
+        callback();
+}

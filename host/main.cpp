@@ -1,0 +1,34 @@
+// orvel_tracking: opens the main window "Velmar" and runs the application
+// library inside it until the window is closed.
+//
+// On Linux the program keeps the standard streams it was started with (no
+// console to attach) and there is no COM to initialise.
+
+#include "command_line.h"
+#include "engine.h"
+#include "engine_platform.h"
+#include "engine_window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+
+int main(int argc, char **argv)
+{
+    EngineProject project = EngineProject::fromBaseDirectory(QStringLiteral("data"));
+    project.entryArguments = entryArgumentsFromArgv(argc, argv);
+
+    QApplication *application = EnginePlatform::ensureApplication();
+    // Only the main window's quit-on-close ends the run.
+    application->setQuitOnLastWindowClosed(false);
+    const QString icon = Engine::resolvePath(project.assetDirectory + QStringLiteral("/velmar-logo.png"));
+    if (QFileInfo::exists(icon))
+        QApplication::setWindowIcon(QIcon(icon));
+
+    EngineWindow window(project);
+    if (!window.createWindow(QStringLiteral("Velmar"), QPoint(10, 10), QSize(1280, 720)))
+        return 1;
+    window.setQuitOnClose(true);
+    QApplication::exec();
+    return 0;
+}
