@@ -47,6 +47,8 @@ char16_t codepoint(Glyph glyph)
     case Glyph::History: return 0xE889;
     case Glyph::ChevronRight: return 0xE5CC;
     case Glyph::Search: return 0xE8B6;
+    case Glyph::ArrowBack: return 0xE5C4;
+    case Glyph::Close: return 0xE5CD;
     }
     return 0xE88E;
 }

@@ -43,6 +43,8 @@ enum class Glyph {
     History,
     ChevronRight,
     Search,
+    ArrowBack,         // title bar back button
+    Close,
 };
 
 // The one-character text that draws the glyph in the icon font.

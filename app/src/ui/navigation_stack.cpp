@@ -1,0 +1,145 @@
+#include "ui/navigation_stack.h"
+
+#include "ui/screen.h"
+#include "ui/signal_awaiter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStackedLayout>
+
+NavigationStack::NavigationStack(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("navigation-stack"));
+    m_layout = new QStackedLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+NavigationStack::~NavigationStack()
+{
+    // The screens die with us as children; they must not call back into a
+    // half-destroyed stack.
+    for (Screen *screen : std::as_const(m_screens))
+        disconnect(screen, nullptr, this, nullptr);
+    m_screens.clear();
+}
+
+void NavigationStack::setRoot(Screen *root)
+{
+    if (!root || !m_screens.isEmpty())
+        return;
+    add(root);
+}
+
+QCoro::Task<QVariant> NavigationStack::push(Screen *screen)
+{
+    if (!screen)
+        co_return QVariant();
+    // Connect before showing, so that a screen closing itself at once is
+    // still seen.
+    auto closing = awaitSignal(screen, &Screen::closed);
+    add(screen);
+    const auto result = co_await std::move(closing);
+    co_return result ? std::get<0>(*result) : QVariant();
+}
+
+Screen *NavigationStack::top() const
+{
+    return m_screens.isEmpty() ? nullptr : m_screens.last();
+}
+
+Screen *NavigationStack::root() const
+{
+    return m_screens.isEmpty() ? nullptr : m_screens.first();
+}
+
+int NavigationStack::depth() const
+{
+    return int(m_screens.size());
+}
+
+void NavigationStack::requestBack()
+{
+    if (Screen *screen = top())
+        screen->requestPop();
+}
+
+void NavigationStack::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that no control of the screen took arrive here.
+    const bool back = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back
+                      || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+    if (back) {
+        requestBack();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void NavigationStack::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::BackButton) {
+        requestBack();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void NavigationStack::add(Screen *screen)
+{
+    if (m_screens.contains(screen))
+        return;
+    const bool root = m_screens.isEmpty();
+    screen->attach(this, root);
+    m_screens.append(screen);
+    connect(screen, &QObject::destroyed, this, &NavigationStack::forget);
+    m_layout->addWidget(screen);
+    showTop(false);
+}
+
+void NavigationStack::remove(Screen *screen, const QVariant &result)
+{
+    const qsizetype index = m_screens.indexOf(screen);
+    if (index <= 0) // not here, or the root
+        return;
+    // Those above go first, so a screen never outlives what it covers.
+    while (m_screens.size() > index) {
+        Screen *leaving = m_screens.takeLast();
+        disconnect(leaving, &QObject::destroyed, this, &NavigationStack::forget);
+        m_layout->removeWidget(leaving);
+        leaving->hide();
+        leaving->detach();
+        emit leaving->closed(leaving == screen ? result : QVariant());
+        leaving->deleteLater();
+    }
+    showTop(true);
+}
+
+void NavigationStack::forget(QObject *screen)
+{
+    // Only the address is used: the screen is being destroyed.
+    const qsizetype index = m_screens.indexOf(static_cast<Screen *>(screen));
+    if (index < 0)
+        return;
+    const bool wasTop = index == m_screens.size() - 1;
+    m_screens.removeAt(index);
+    if (wasTop)
+        showTop(true);
+}
+
+void NavigationStack::showTop(bool becameTopAgain)
+{
+    Screen *screen = top();
+    if (!screen)
+        return;
+    m_layout->setCurrentWidget(screen);
+    // Keep the focus inside the shown screen, so its keys reach us.
+    if (!screen->isAncestorOf(QApplication::focusWidget()))
+        screen->setFocus(Qt::OtherFocusReason);
+    emit topChanged(screen);
+    if (becameTopAgain)
+        emit screen->becameTop();
+}

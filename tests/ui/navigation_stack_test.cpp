@@ -1,0 +1,194 @@
+#include "ui/navigation_stack.h"
+#include "ui/screen.h"
+#include "ui/signal_awaiter.h"
+#include "ui/title_bar.h"
+#include "test_support.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A screen whose answer to a pop request the test controls, at once or
+// later through answer().
+class GuardedScreen : public Screen
+{
+    Q_OBJECT
+public:
+    bool allow = true;
+    bool answerLater = false;
+    int asked = 0;
+
+signals:
+    void answer(bool allow);
+
+protected:
+    QCoro::Task<bool> tryPop() override
+    {
+        ++asked;
+        if (!answerLater)
+            co_return allow;
+        QPointer<GuardedScreen> self(this);
+        const auto given = co_await awaitSignal(this, &GuardedScreen::answer);
+        co_return self && given && std::get<0>(*given);
+    }
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class NavigationStackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        stack = std::make_unique<NavigationStack>();
+        root = new GuardedScreen;
+        stack->setRoot(root);
+        stack->resize(640, 480);
+        stack->show();
+    }
+
+    // Pushes a screen and keeps its task's result in `result`.
+    GuardedScreen *pushTracked()
+    {
+        auto *screen = new GuardedScreen;
+        auto run = [](NavigationStack *s, Screen *pushed, std::optional<QVariant> *out) -> QCoro::Task<> {
+            *out = co_await s->push(pushed);
+        };
+        run(stack.get(), screen, &result);
+        return screen;
+    }
+
+    std::unique_ptr<NavigationStack> stack;
+    GuardedScreen *root = nullptr;
+    std::optional<QVariant> result;
+};
+
+} // namespace
+
+TEST_F(NavigationStackTest, PushShowsScreenAndCompletesWithCloseResult)
+{
+    int rootBecameTop = 0;
+    QObject::connect(root, &Screen::becameTop, [&] { ++rootBecameTop; });
+    QPointer<GuardedScreen> screen = pushTracked();
+    EXPECT_EQ(stack->top(), screen);
+    EXPECT_EQ(stack->depth(), 2);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_TRUE(screen->titleBar()->isBackVisible());
+    EXPECT_FALSE(root->titleBar()->isBackVisible());
+    EXPECT_EQ(rootBecameTop, 0);
+
+    screen->close(QVariant(42));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->toInt(), 42);
+    EXPECT_EQ(stack->top(), root);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(rootBecameTop, 1);
+    flushDeletes();
+    EXPECT_TRUE(screen.isNull());
+}
+
+TEST_F(NavigationStackTest, EveryBackRequestGoesThroughTryPop)
+{
+    const std::vector<std::pair<const char *, std::function<void(GuardedScreen *)>>> requests = {
+        {"escape", [](GuardedScreen *s) { QTest::keyClick(s, Qt::Key_Escape); }},
+        {"alt+left", [](GuardedScreen *s) { QTest::keyClick(s->body(), Qt::Key_Left, Qt::AltModifier); }},
+        {"back key", [](GuardedScreen *s) { QTest::keyClick(s, Qt::Key_Back); }},
+        {"back button", [](GuardedScreen *s) { QTest::mouseClick(s->titleBar()->backButton(), Qt::LeftButton); }},
+        {"mouse back", [](GuardedScreen *s) { QTest::mousePress(s->body(), Qt::BackButton); }},
+        {"stack", [this](GuardedScreen *) { stack->requestBack(); }},
+    };
+    for (const auto &[name, request] : requests) {
+        SCOPED_TRACE(name);
+        result.reset();
+        GuardedScreen *screen = pushTracked();
+        screen->allow = false;
+        request(screen);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen->asked, 1);
+        EXPECT_EQ(stack->top(), screen);
+        EXPECT_FALSE(result.has_value());
+
+        screen->allow = true;
+        request(screen);
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        EXPECT_FALSE(result->isValid()); // a back request carries no result
+        EXPECT_EQ(stack->top(), root);
+    }
+}
+
+TEST_F(NavigationStackTest, PendingDecisionIgnoresFurtherRequestsThenHonoursAnswer)
+{
+    GuardedScreen *screen = pushTracked();
+    screen->answerLater = true;
+    stack->requestBack();
+    stack->requestBack(); // e.g. Escape pressed again while the question is open
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->asked, 1);
+
+    emit screen->answer(false);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isPopRequestRunning(); }));
+    EXPECT_EQ(stack->top(), screen);
+
+    stack->requestBack();
+    EXPECT_EQ(screen->asked, 2);
+    emit screen->answer(true);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(stack->top(), root);
+}
+
+TEST_F(NavigationStackTest, RootIsNeverPopped)
+{
+    root->close(QVariant(1));
+    stack->requestBack();
+    QTest::keyClick(root, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root->asked, 0);
+    EXPECT_EQ(stack->depth(), 1);
+    EXPECT_EQ(stack->top(), root);
+    EXPECT_TRUE(root->isRoot());
+}
+
+TEST_F(NavigationStackTest, ClosingACoveredScreenPopsThoseAboveWithoutResult)
+{
+    std::optional<QVariant> lowerResult;
+    auto *lower = new GuardedScreen;
+    auto run = [](NavigationStack *s, Screen *pushed, std::optional<QVariant> *out) -> QCoro::Task<> {
+        *out = co_await s->push(pushed);
+    };
+    run(stack.get(), lower, &lowerResult);
+    pushTracked();
+    lower->close(QVariant(QStringLiteral("lower")));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value() && lowerResult.has_value(); }));
+    EXPECT_FALSE(result->isValid());
+    EXPECT_EQ(lowerResult->toString(), "lower");
+    EXPECT_EQ(stack->depth(), 1);
+}
+
+TEST_F(NavigationStackTest, DestroyedScreenOrStackEndsThePushWithoutResult)
+{
+    GuardedScreen *screen = pushTracked();
+    delete screen;
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->isValid());
+    EXPECT_EQ(stack->top(), root);
+    EXPECT_TRUE(root->isVisible());
+
+    result.reset();
+    pushTracked();
+    stack.reset();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->isValid());
+}
+
+#include "navigation_stack_test.moc"
