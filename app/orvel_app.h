@@ -1,0 +1,37 @@
+#pragma once
+
+// The root of the user interface: applies the site theme and the locale to
+// the whole application, names the window "Velmar" and holds the navigation
+// stack with the home screen at its root.
+
+#include <QString>
+#include <QWidget>
+
+class NavigationStack;
+class Screen;
+
+class OrvelApp final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OrvelApp(const QString &apiUrl, QWidget *parent = nullptr);
+
+    static constexpr const char *title = "Velmar";
+    // Theme changes would be animated over this time; the theme is set once.
+    static constexpr int themeChangeMilliseconds = 200;
+
+    // The server URL found at startup; fixed for the run.
+    QString apiUrl() const { return m_apiUrl; }
+    NavigationStack *navigation() const { return m_navigation; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    // The screen at the root of the stack.
+    Screen *createHomeScreen() const;
+
+    const QString m_apiUrl;
+    NavigationStack *m_navigation = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "orvel_endpoint.h"
+
+#include "key_value_store.h"
+
+namespace {
+
+bool markerSet(const KeyValueStore *store)
+{
+    try {
+        return store->getBool(QString::fromLatin1(publicRouteMarkerKey)).value_or(false);
+    } catch (const KeyValueStoreError &) {
+        return false;
+    }
+}
+
+std::optional<QString> storedUrl(const KeyValueStore *store)
+{
+    try {
+        return store->getString(QString::fromLatin1(apiUrlKey));
+    } catch (const KeyValueStoreError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString defaultServerUrl()
+{
+    return QString::fromLatin1(defaultServerUrlText);
+}
+
+QCoro::Task<QString> initializeOrvelEndpoint(KeyValueStore *store)
+{
+    if (!store)
+        co_return defaultServerUrl();
+    if (!markerSet(store)) {
+        // The results are not examined: on failure the values are in memory and
+        // the next start, finding no marker, writes both again.
+        co_await store->setString(QString::fromLatin1(apiUrlKey), defaultServerUrl());
+        co_await store->setBool(QString::fromLatin1(publicRouteMarkerKey), true);
+    }
+    co_return storedUrl(store).value_or(defaultServerUrl());
+}
