@@ -1,0 +1,39 @@
+#pragma once
+
+// One placed asset of a floor plan. It is kept as the JSON object that is
+// written, so an item read from a stored plan goes back exactly as it was
+// read: every member, known or not, in its stored order, integers staying
+// integers. Nothing in it is checked; the accessors say what is usable.
+
+#include <QPointF>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+class FloorItem final
+{
+public:
+    // A new item as the editor places it: "name", "type", "x", "y".
+    FloorItem(const QString &name, const QString &type, double x, double y);
+
+    // An element of a stored "items" array; only objects are items.
+    static std::optional<FloorItem> fromJson(nlohmann::ordered_json value);
+
+    const nlohmann::ordered_json &json() const { return m_json; }
+
+    // Absent when the member is missing or not a string.
+    std::optional<QString> name() const;
+    std::optional<QString> type() const;
+    // Absent unless "x" and "y" are both finite numbers (not checked to lie
+    // within 0 to 1).
+    std::optional<QPointF> position() const;
+
+    bool operator==(const FloorItem &other) const { return m_json == other.m_json; }
+
+private:
+    explicit FloorItem(nlohmann::ordered_json json);
+
+    nlohmann::ordered_json m_json;
+};

@@ -1,0 +1,39 @@
+#include "floor_editor/floor_plan_storage.h"
+
+#include "key_value_store.h"
+
+QString FloorPlanStorage::keyName(int level)
+{
+    return QStringLiteral("velmar.floor.preview.v1.") + QString::number(level);
+}
+
+QCoro::Task<FloorPlanLoad> FloorPlanStorage::load(int level)
+{
+    const QString key = keyName(level);
+    std::optional<QString> stored;
+    try {
+        KeyValueStore *store = co_await KeyValueStore::open();
+        stored = store->getString(key);
+    } catch (const KeyValueStoreError &) {
+        FloorPlanLoad failed;
+        failed.readFailed = true;
+        co_return failed;
+    }
+    if (!stored)
+        co_return FloorPlanLoad{};
+    co_return FloorPlanDocument::takeOver(*stored);
+}
+
+QCoro::Task<bool> FloorPlanStorage::save(int level, QString text)
+{
+    const QString key = keyName(level);
+    KeyValueStore *store = nullptr;
+    try {
+        store = co_await KeyValueStore::open();
+    } catch (const KeyValueStoreError &) {
+        co_return false;
+    }
+    if (!store)
+        co_return false;
+    co_return co_await store->setString(key, text);
+}
