@@ -1,0 +1,285 @@
+#include "people_api.h"
+
+#include "api_error.h"
+#include "fault_switches.h"
+#include "password_hasher.h"
+#include "people_store.h"
+#include "token_registry.h"
+#include "workforce_changes.h"
+#include "workforce_rows.h"
+
+#include <httplib.h>
+#include <sodium.h>
+
+namespace {
+
+constexpr std::size_t credentialLimit = 1024;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecoded(const std::string &segment)
+{
+    std::string out;
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] != '%') {
+            out += segment[i];
+            continue;
+        }
+        const int high = i + 2 < segment.size() ? hexValue(segment[i + 1]) : -1;
+        const int low = i + 2 < segment.size() ? hexValue(segment[i + 2]) : -1;
+        if (high < 0 || low < 0)
+            throw ApiError(400, "The request path is not correctly percent-encoded.");
+        out += char(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+Json parsedBody(const httplib::Request &request)
+{
+    Json body;
+    try {
+        body = Json::parse(request.body);
+    } catch (const Json::exception &) {
+        throw ApiError(400, "The request body is not valid JSON.");
+    }
+    if (!body.is_object())
+        throw ApiError(400, "The request body must be a JSON object.");
+    return body;
+}
+
+std::string bearerToken(const httplib::Request &request)
+{
+    const std::string header = request.get_header_value("Authorization");
+    if (header.size() < 7)
+        return {};
+    std::string scheme = header.substr(0, 7);
+    for (char &c : scheme)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "bearer ")
+        return {};
+    return JsonFields::trimmed(header.substr(7));
+}
+
+bool fromLoopback(const httplib::Request &request)
+{
+    const std::string &address = request.remote_addr;
+    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+// A canonical form of the change: member order does not matter, values do.
+std::string fingerprintOf(const std::string &method, const std::vector<std::string> &segments, const Json &body)
+{
+    std::string key = method;
+    for (const auto &segment : segments)
+        key += "/" + segment;
+    key += "\n" + nlohmann::json::parse(body.dump()).dump();
+    return PasswordHasher::digestHex(key);
+}
+
+} // namespace
+
+PeopleApi::PeopleApi(PeopleStore &store, TokenRegistry &tokens, FaultSwitches &switches, std::string adminTokenDigest)
+    : m_store(store)
+    , m_tokens(tokens)
+    , m_switches(switches)
+    , m_adminTokenDigest(std::move(adminTokenDigest))
+{
+}
+
+std::vector<std::string> PeopleApi::pathSegments(const std::string &target)
+{
+    const std::string path = target.substr(0, target.find('?'));
+    std::vector<std::string> segments;
+    std::size_t start = 1;
+    if (path.empty() || path[0] != '/')
+        throw ApiError(400, "The request path must begin with /.");
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        segments.push_back(percentDecoded(path.substr(start, end - start)));
+        start = end + 1;
+    }
+    return segments;
+}
+
+void PeopleApi::reply(httplib::Response &response, int status, const Json &body)
+{
+    response.status = status;
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+void PeopleApi::replyError(httplib::Response &response, int status, const std::string &message)
+{
+    reply(response, status, Json{{"error", message}});
+}
+
+bool PeopleApi::handle(const httplib::Request &request, httplib::Response &response)
+{
+    try {
+        return route(request, response, pathSegments(request.target));
+    } catch (const ApiError &error) {
+        if (error.status() == 401)
+            response.set_header("WWW-Authenticate", "Bearer");
+        replyError(response, error.status(), error.what());
+    }
+    return false;
+}
+
+bool PeopleApi::route(const httplib::Request &request, httplib::Response &response,
+                      const std::vector<std::string> &segments)
+{
+    const auto is = [&segments](std::initializer_list<const char *> expected) {
+        if (segments.size() != expected.size())
+            return false;
+        std::size_t i = 0;
+        for (const char *part : expected) {
+            if (segments[i++] != part)
+                return false;
+        }
+        return true;
+    };
+    const auto methodMustBe = [&request](const char *method) {
+        if (request.method != method)
+            throw ApiError(405, "Method not allowed.");
+    };
+
+    if (is({"api", "health"})) {
+        methodMustBe("GET");
+        reply(response, 200, Json{{"ok", true}, {"capability", WorkforceRows::capability}});
+        return false;
+    }
+    if (is({"api", "auth", "login"})) {
+        methodMustBe("POST");
+        login(request, response);
+        return false;
+    }
+    if (is({"admin", "switches"})) {
+        admin(request, response);
+        return false;
+    }
+    if (segments.size() >= 4 && segments[0] == "api" && segments[1] == "site-controls")
+        return site(request, response, segments);
+    throw ApiError(404, "Not found.");
+}
+
+void PeopleApi::login(const httplib::Request &request, httplib::Response &response)
+{
+    const Json body = parsedBody(request);
+    if (!JsonFields::has(body, "username") || !body.at("username").is_string() || !JsonFields::has(body, "password")
+        || !body.at("password").is_string()) {
+        throw ApiError(400, "username and password are required.");
+    }
+    const std::string username = JsonFields::trimmed(body.at("username").get<std::string>());
+    const std::string password = body.at("password").get<std::string>();
+    if (username.empty() || password.empty() || username.size() > credentialLimit || password.size() > credentialLimit)
+        throw ApiError(400, "username and password are required.");
+
+    const auto stored = m_store.passwordHash(username);
+    const bool accepted = stored ? PasswordHasher::verify(*stored, password) : (PasswordHasher::verifyDummy(password), false);
+    if (!accepted)
+        throw ApiError(401, "Invalid username or password.");
+
+    Json out;
+    out["token"] = m_tokens.issue(username);
+    out["tokenType"] = "Bearer";
+    out["expiresIn"] = m_tokens.lifetime().count();
+    reply(response, 200, out);
+}
+
+void PeopleApi::admin(const httplib::Request &request, httplib::Response &response)
+{
+    if (m_adminTokenDigest.empty() || !fromLoopback(request))
+        throw ApiError(404, "Not found.");
+    const std::string given = PasswordHasher::digestHex(bearerToken(request));
+    if (given.size() != m_adminTokenDigest.size()
+        || sodium_memcmp(given.data(), m_adminTokenDigest.data(), given.size()) != 0) {
+        throw ApiError(401, "The admin token is missing or wrong.");
+    }
+    if (request.method == "POST")
+        m_switches.update(parsedBody(request));
+    else if (request.method != "GET")
+        throw ApiError(405, "Method not allowed.");
+    reply(response, 200, m_switches.toJson());
+}
+
+void PeopleApi::authorise(const httplib::Request &request, const std::string &siteId)
+{
+    const auto username = m_tokens.userFor(bearerToken(request));
+    if (!username)
+        throw ApiError(401, "Sign in again: the token is missing, unknown or expired.");
+    if (!m_store.userHasSite(*username, siteId))
+        throw ApiError(403, "This account has no access to this site.");
+}
+
+bool PeopleApi::site(const httplib::Request &request, httplib::Response &response,
+                     const std::vector<std::string> &segments)
+{
+    const std::string &siteId = segments[2];
+    const std::string &area = segments[3];
+    const bool known = (segments.size() == 4 && (area == "workforce" || area == "assignments" || area == "workers"
+                                                 || area == "contractors"))
+        || (segments.size() == 5 && area == "workers");
+    if (!known)
+        throw ApiError(404, "Not found.");
+    authorise(request, siteId);
+
+    if (area == "workforce") {
+        if (request.method != "GET")
+            throw ApiError(405, "Method not allowed.");
+        reply(response, 200, m_store.snapshot(siteId));
+        return false;
+    }
+    if (segments.size() == 5 && segments[4] == "lookup" && request.method == "POST") {
+        const Json body = parsedBody(request);
+        reply(response, 200, m_store.read([&](SqliteDatabase &db) { return WorkforceChanges::lookup(db, siteId, body); }));
+        return false;
+    }
+    change(request, response, siteId, segments);
+    return m_switches.takeDrop();
+}
+
+void PeopleApi::change(const httplib::Request &request, httplib::Response &response, const std::string &siteId,
+                       const std::vector<std::string> &segments)
+{
+    const std::string &area = segments[3];
+    using Work = std::function<WorkforceChanges::Reply(WorkforceChanges &, const Json &)>;
+    Work work;
+    if (segments.size() == 4 && request.method == "POST") {
+        if (area == "assignments")
+            work = [](WorkforceChanges &c, const Json &b) { return c.assignment(b); };
+        else if (area == "workers")
+            work = [](WorkforceChanges &c, const Json &b) { return c.addWorker(b); };
+        else if (area == "contractors")
+            work = [](WorkforceChanges &c, const Json &b) { return c.addContractor(b); };
+    } else if (segments.size() == 5 && request.method == "POST" && segments[4] == "attach") {
+        work = [](WorkforceChanges &c, const Json &b) { return c.attachWorker(b); };
+    } else if (segments.size() == 5 && request.method == "PATCH") {
+        const std::string personId = segments[4];
+        work = [personId](WorkforceChanges &c, const Json &b) { return c.editWorker(personId, b); };
+    }
+    if (!work)
+        throw ApiError(405, "Method not allowed.");
+
+    const Json body = parsedBody(request);
+    const std::string requestId = JsonFields::requestId(body);
+    const ChangeOutcome outcome =
+        m_store.applyChange(siteId, requestId, fingerprintOf(request.method, segments, body), [&](SqliteDatabase &db) {
+            WorkforceChanges changes(db, siteId, requestId);
+            return work(changes, body);
+        });
+    response.status = outcome.status;
+    response.set_header("Cache-Control", "no-store");
+    if (outcome.replayed)
+        response.set_header("Idempotent-Replayed", "true");
+    response.set_content(outcome.body, "application/json; charset=utf-8");
+}

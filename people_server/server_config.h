@@ -1,0 +1,23 @@
+#pragma once
+
+#include "fault_switches.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+struct ServerConfig
+{
+    std::string host = "127.0.0.1";
+    int port = 8765; // 0: any free port
+    std::string dbPath = "people.db";
+    std::string tlsCert; // both set: HTTPS
+    std::string tlsKey;
+    std::chrono::seconds tokenLifetime{8 * 3600};
+    std::size_t maxBodyBytes = 64 * 1024;
+    std::string adminTokenFile; // set: the admin endpoint is on, its token written here
+    bool logRequests = true;
+    FaultSwitches::Settings faults;
+
+    bool useTls() const { return !tlsCert.empty() || !tlsKey.empty(); }
+};

@@ -1,0 +1,190 @@
+#include "startup_options.h"
+
+#include "api_error.h"
+#include "json_fields.h"
+#include "password_hasher.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+int parseInt(const std::string &text, const std::string &option)
+{
+    try {
+        std::size_t used = 0;
+        const int value = std::stoi(text, &used);
+        if (used == text.size())
+            return value;
+    } catch (const std::exception &) {
+    }
+    throw std::runtime_error(option + " needs a whole number, not \"" + text + "\"");
+}
+
+void applySettingsFile(const std::string &path, StartupOptions &options)
+{
+    std::ifstream file(path);
+    if (!file)
+        throw std::runtime_error("cannot read the settings file " + path);
+    Json settings;
+    try {
+        settings = Json::parse(file);
+    } catch (const Json::exception &error) {
+        throw std::runtime_error("the settings file " + path + " is not valid JSON: " + error.what());
+    }
+    if (!settings.is_object())
+        throw std::runtime_error("the settings file must hold a JSON object");
+    try {
+        ServerConfig &config = options.config;
+        const auto text = [&settings](const char *name, std::string &target) {
+            if (settings.contains(name))
+                target = settings.at(name).get<std::string>();
+        };
+        text("host", config.host);
+        text("db", config.dbPath);
+        text("tlsCert", config.tlsCert);
+        text("tlsKey", config.tlsKey);
+        text("adminTokenFile", config.adminTokenFile);
+        text("seed", options.seedPath);
+        text("demoUser", options.demoUser);
+        if (settings.contains("port"))
+            config.port = settings.at("port").get<int>();
+        if (settings.contains("tokenTtlSeconds"))
+            config.tokenLifetime = std::chrono::seconds(settings.at("tokenTtlSeconds").get<int>());
+        if (settings.contains("maxBodyBytes"))
+            config.maxBodyBytes = settings.at("maxBodyBytes").get<std::size_t>();
+        if (settings.contains("logRequests"))
+            config.logRequests = settings.at("logRequests").get<bool>();
+        if (settings.contains("switches")) {
+            const Json &s = settings.at("switches");
+            config.faults.delayMs = s.value("delayMs", config.faults.delayMs);
+            config.faults.failStatus = s.value("failStatus", config.faults.failStatus);
+            config.faults.failPath = s.value("failPath", config.faults.failPath);
+            config.faults.dropAfterApply = s.value("dropAfterApply", config.faults.dropAfterApply);
+        }
+        if (settings.contains("users")) {
+            for (const Json &user : settings.at("users")) {
+                ConfiguredUser entry{user.at("username").get<std::string>(), user.at("passwordHash").get<std::string>(),
+                                     user.value("sites", std::vector<std::string>{})};
+                if (!PasswordHasher::looksLikeHash(entry.passwordHash))
+                    throw std::runtime_error("user " + entry.username
+                                             + ": passwordHash must be an Argon2id hash (people_server --hash-password)");
+                options.configUsers.push_back(std::move(entry));
+            }
+        }
+    } catch (const Json::exception &error) {
+        throw std::runtime_error("the settings file " + path + " has a member of the wrong kind: " + error.what());
+    }
+}
+
+} // namespace
+
+const char *startupUsage()
+{
+    return R"(Usage: people_server [options]
+
+  --config FILE            settings JSON; options given on the command line win
+  --host ADDRESS           listen address (default 127.0.0.1)
+  --port N                 port (default 8765; 0 picks a free one)
+  --db FILE                SQLite database file (default people.db)
+  --seed FILE              create the sites of this seed file that do not exist yet
+  --demo-user NAME         create NAME for the seed's first site with a generated
+                           password, printed once; an existing NAME is kept as it is
+  --add-user SITE:NAME     create NAME (or set a new password) with access to SITE;
+                           the password is read from stdin, one line; repeatable
+  --hash-password          read a password from stdin, print its hash for the
+                           settings file's "users", and exit
+  --tls-cert FILE          PEM certificate; with --tls-key serves HTTPS
+  --tls-key FILE           PEM private key
+  --token-ttl-s N          lifetime of sign-in tokens in seconds (default 28800)
+  --max-body-bytes N       largest request body accepted (default 65536)
+  --admin-token-file FILE  turn on the loopback-only /admin/switches endpoint and
+                           write its token to FILE (mode 0600)
+  --delay-ms N             wait N ms before answering every request
+  --fail-status N          answer requests whose path matches --fail-path with N
+  --fail-path REGEX        paths that --fail-status applies to (default: all)
+  --drop-after-apply N     apply the next N changes, then close the connection
+                           without a reply ("all": every change)
+  --quiet                  no request log on stderr
+  --help                   this text
+)";
+}
+
+StartupOptions parseStartupOptions(int argc, const char *const *argv)
+{
+    StartupOptions options;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // The settings file comes first so that the command line overrides it.
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--config")
+            applySettingsFile(args[i + 1], options);
+    }
+
+    ServerConfig &config = options.config;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &option = args[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= args.size())
+                throw std::runtime_error(option + " needs a value");
+            return args[++i];
+        };
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else if (option == "--config") {
+            value();
+        } else if (option == "--host") {
+            config.host = value();
+        } else if (option == "--port") {
+            config.port = parseInt(value(), option);
+        } else if (option == "--db") {
+            config.dbPath = value();
+        } else if (option == "--seed") {
+            options.seedPath = value();
+        } else if (option == "--demo-user") {
+            options.demoUser = value();
+        } else if (option == "--add-user") {
+            const std::string spec = value();
+            const auto colon = spec.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size())
+                throw std::runtime_error("--add-user needs SITE:NAME");
+            options.addUsers.push_back({spec.substr(0, colon), spec.substr(colon + 1)});
+        } else if (option == "--hash-password") {
+            options.hashPassword = true;
+        } else if (option == "--tls-cert") {
+            config.tlsCert = value();
+        } else if (option == "--tls-key") {
+            config.tlsKey = value();
+        } else if (option == "--token-ttl-s") {
+            config.tokenLifetime = std::chrono::seconds(parseInt(value(), option));
+        } else if (option == "--max-body-bytes") {
+            config.maxBodyBytes = std::size_t(parseInt(value(), option));
+        } else if (option == "--admin-token-file") {
+            config.adminTokenFile = value();
+        } else if (option == "--delay-ms") {
+            config.faults.delayMs = parseInt(value(), option);
+        } else if (option == "--fail-status") {
+            config.faults.failStatus = parseInt(value(), option);
+        } else if (option == "--fail-path") {
+            config.faults.failPath = value();
+        } else if (option == "--drop-after-apply") {
+            const std::string count = value();
+            config.faults.dropAfterApply = count == "all" ? -1 : parseInt(count, option);
+        } else if (option == "--quiet") {
+            config.logRequests = false;
+        } else {
+            throw std::runtime_error("unknown option " + option);
+        }
+    }
+    if (config.port < 0 || config.port > 65535)
+        throw std::runtime_error("--port must be 0 to 65535");
+    if (config.tokenLifetime.count() <= 0)
+        throw std::runtime_error("--token-ttl-s must be positive");
+    if (config.useTls() && (config.tlsCert.empty() || config.tlsKey.empty()))
+        throw std::runtime_error("HTTPS needs both --tls-cert and --tls-key");
+    try {
+        FaultSwitches::validate(config.faults);
+    } catch (const ApiError &error) {
+        throw std::runtime_error(std::string("test switches: ") + error.what());
+    }
+    return options;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "json_fields.h"
+#include "sqlite_database.h"
+
+#include <string>
+#include <utility>
+
+// The workforce changes of one site. Each runs inside the transaction that
+// PeopleStore::applyChange opened and either returns (status, reply) or throws
+// ApiError; it checks everything before it writes.
+class WorkforceChanges final
+{
+public:
+    using Reply = std::pair<int, Json>;
+
+    WorkforceChanges(SqliteDatabase &db, std::string siteId, std::string requestId);
+
+    Reply assignment(const Json &body);
+    Reply addWorker(const Json &body);
+    Reply editWorker(const std::string &personId, const Json &body);
+    Reply addContractor(const Json &body);
+    Reply attachWorker(const Json &body);
+
+    // Read-only: finds a person of any site by exact reference.
+    static Json lookup(SqliteDatabase &db, const std::string &siteId, const Json &body);
+
+private:
+    struct OpenAssignment
+    {
+        std::int64_t id;
+        std::string mac;
+    };
+    std::optional<OpenAssignment> openAssignmentOf(const std::string &personId);
+    void checkTrackerFree(const std::string &mac);
+    std::int64_t openAssignment(const std::string &personId, const std::string &mac, const std::string &reason);
+    void closeAssignment(std::int64_t id);
+    std::optional<std::string> contractorChoice(const Json &body, bool mustBeActive);
+    Json receipt() const;
+
+    SqliteDatabase &m_db;
+    std::string m_siteId;
+    std::string m_requestId;
+};

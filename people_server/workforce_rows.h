@@ -1,0 +1,24 @@
+#pragma once
+
+#include "json_fields.h"
+#include "sqlite_database.h"
+
+#include <optional>
+#include <string>
+
+// The JSON shapes of the workforce records, read from the database.
+namespace WorkforceRows {
+
+inline constexpr const char *capability = "orvel-workforce-v2";
+
+// Current UTC time as 2026-03-01T09:05:00Z.
+std::string nowText();
+std::string normalisedMac(const std::string &mac);
+bool isMac(const std::string &mac);
+
+Json snapshot(SqliteDatabase &db, const std::string &siteId);
+std::optional<Json> person(SqliteDatabase &db, const std::string &siteId, const std::string &personId);
+std::optional<Json> contractor(SqliteDatabase &db, const std::string &siteId, const std::string &contractorId);
+std::optional<Json> assignment(SqliteDatabase &db, std::int64_t assignmentId);
+
+} // namespace WorkforceRows
