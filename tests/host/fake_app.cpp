@@ -1,0 +1,129 @@
+// A stand-in application library for the host's tests and startup benchmark.
+// It prints what the host hands it and what it sees of the window:
+//   ARGC <n>
+//   ARG <index> <UTF-8 bytes in hex>
+//   SHOWN title=<title> size=<w>x<h> paintsBefore=<n> launchUrl=<reachable|missing>
+// Options among its arguments: --close-after-ms=N closes the window N ms
+// after it appears; --entry-result=N makes the entry return N; --forward=PATH
+// runs the entry of the library at PATH in the view as well (to time a real
+// application's start).
+#include "app_entry.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLibrary>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+class Observer final : public QObject
+{
+public:
+    Observer(QWidget *view, QWidget *content, int closeAfterMs)
+        : QObject(view), m_view(view), m_content(content), m_closeAfterMs(closeAfterMs)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_content && event->type() == QEvent::Paint)
+            ++m_paints;
+        if (!m_shown && m_view && event->type() == QEvent::Show && watched == m_view->window()
+            && m_view->window() != m_view) {
+            m_shown = true;
+            report(m_view->window());
+        }
+        return false;
+    }
+
+private:
+    void report(QWidget *window)
+    {
+        QVariant reply;
+        QMetaObject::invokeMethod(m_view, "invokePlatformMethod", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QVariant, reply),
+                                  Q_ARG(QString, QStringLiteral("launchUrl")),
+                                  Q_ARG(QVariant, QVariant(QStringLiteral("no scheme"))));
+        std::printf("SHOWN title=%s size=%dx%d paintsBefore=%d launchUrl=%s\n",
+                    qPrintable(window->windowTitle()), window->width(), window->height(), m_paints,
+                    reply.isValid() ? "reachable" : "missing");
+        std::fflush(stdout);
+        if (m_closeAfterMs >= 0) {
+            QPointer<QWidget> target = window;
+            QTimer::singleShot(m_closeAfterMs, [target] {
+                if (target)
+                    target->close();
+            });
+        }
+    }
+
+    QPointer<QWidget> m_view;
+    QWidget *m_content;
+    int m_closeAfterMs;
+    int m_paints = 0;
+    bool m_shown = false;
+};
+
+std::string hex(const std::string &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out.empty() ? std::string("-") : out;
+}
+
+} // namespace
+
+extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
+{
+    static_assert(std::is_same_v<decltype(&orvel_app_entry), OrvelAppEntry>);
+    int closeAfterMs = -1;
+    int entryResult = 0;
+    QString forward;
+    std::printf("ARGC %d\n", argc);
+    for (int i = 0; i < argc; ++i) {
+        const std::string argument = argv[i];
+        std::printf("ARG %d %s\n", i, hex(argument).c_str());
+        const QString text = QString::fromStdString(argument);
+        if (text.startsWith(QStringLiteral("--close-after-ms=")))
+            closeAfterMs = text.section(QLatin1Char('='), 1).toInt();
+        else if (text.startsWith(QStringLiteral("--entry-result=")))
+            entryResult = text.section(QLatin1Char('='), 1).toInt();
+        else if (text.startsWith(QStringLiteral("--forward=")))
+            forward = text.section(QLatin1Char('='), 1);
+    }
+    std::fflush(stdout);
+    if (entryResult != 0)
+        return entryResult;
+
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget(view);
+    layout->addWidget(content);
+    auto *observer = new Observer(view, content, closeAfterMs);
+    content->installEventFilter(observer);
+    QCoreApplication::instance()->installEventFilter(observer);
+
+    if (!forward.isEmpty()) {
+        QLibrary library(forward);
+        const auto entry = reinterpret_cast<OrvelAppEntry>(library.resolve(ORVEL_APP_ENTRY_SYMBOL));
+        if (!entry) {
+            std::fprintf(stderr, "fake_app: no entry in %s\n", qPrintable(forward));
+            return 2;
+        }
+        const char *none[] = {nullptr};
+        return entry(0, none, content);
+    }
+    return 0;
+}
