@@ -1,0 +1,53 @@
+#include "ui/screen.h"
+#include "ui/transient_message.h"
+#include "test_support.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+TEST(TransientMessage, ShowsForFourSecondsAndANewMessageRestartsTheTime)
+{
+    Screen screen;
+    screen.resize(600, 400);
+    screen.show();
+    TransientMessage *message = screen.transientMessage();
+    EXPECT_FALSE(message->isShowing());
+
+    screen.showMessage("Could not save worker access.");
+    EXPECT_TRUE(message->isShowing());
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), "Could not save worker access.");
+
+    QTest::qWait(3000);
+    EXPECT_TRUE(message->isShowing());
+    screen.showMessage("That worker is already listed on this floor.");
+    EXPECT_EQ(message->text(), "That worker is already listed on this floor.");
+
+    // 6 s after the first message the replacement is still within its own 4 s.
+    QTest::qWait(3000);
+    EXPECT_TRUE(message->isShowing());
+    EXPECT_TRUE(waitUntil([&] { return !message->isShowing(); }, 2000));
+    EXPECT_FALSE(message->isVisible());
+}
+
+TEST(TransientMessage, FloatsAtTheFootWithoutTakingClicks)
+{
+    Screen screen;
+    auto *layout = new QVBoxLayout(screen.body());
+    layout->addStretch();
+    auto *button = new QPushButton("Under the message");
+    layout->addWidget(button);
+    screen.resize(600, 400);
+    screen.show();
+    button->setMinimumHeight(80);
+
+    screen.showMessage("Employee simulation active for 5 minutes. No live tracking is used.");
+    TransientMessage *message = screen.transientMessage();
+    EXPECT_GT(message->geometry().top(), screen.height() / 2);
+    EXPECT_LE(message->geometry().bottom(), screen.height());
+    // Clicks where the message covers the button go to the button.
+    QWidget *hit = screen.childAt(message->geometry().center());
+    EXPECT_EQ(hit, button) << (hit ? hit->metaObject()->className() : "none") << " " << message->geometry().top() << " " << button->mapTo(&screen, QPoint(0, 0)).y();
+}
