@@ -119,7 +119,7 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
         QLibrary library(forward);
         const auto entry = reinterpret_cast<OrvelAppEntry>(library.resolve(ORVEL_APP_ENTRY_SYMBOL));
         if (!entry) {
-            std::fprintf(stderr, "fake_app: no entry in %s\n", qPrintable(forward));
+            std::fprintf(stderr, "fake_app: no entry in %s: %s\n", qPrintable(forward), qPrintable(library.errorString()));
             return 2;
         }
         const char *none[] = {nullptr};
