@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$here/install_packages.sh"
 source "$here/configure.sh"
-cmake --build "$BUILD_DIR" --target orvel_tracking -- -j"$(nproc)"
+cmake --build "$BUILD_DIR" --target orvel_tracking -- -j"${JOBS:-$(nproc)}"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found; to run without one: xvfb-run -a tools/run.sh" >&2
 fi
