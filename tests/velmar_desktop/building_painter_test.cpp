@@ -1,0 +1,330 @@
+#include "velmar_desktop/building_painter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const QSizeF canvas(1080, 840);
+constexpr double startRotation = 2.55;
+
+Mark mark(const QString &name, int level, double planX = 0.5, double planY = 0.5,
+          int typeRow = 1)
+{
+    Mark result;
+    result.position = V{planX * 2.8 - 1.4, (level - 1) * 0.68 + 0.65, planY * 1.6 - 0.8};
+    result.label = name + QStringLiteral(" \u00B7 Level ") + QString::number(level);
+    result.type = markerTypes()[size_t(typeRow)];
+    result.level = level;
+    return result;
+}
+
+struct Inputs
+{
+    double rotation = startRotation;
+    double zoom = 1;
+    std::optional<int> level;
+    std::optional<QString> selected;
+    MarkList marks;
+    QSet<QString> alerts;
+    std::optional<QMap<int, int>> counts;
+    LevelNames names;
+};
+
+BuildingPainter painterFor(const Inputs &in)
+{
+    return BuildingPainter(in.rotation, in.zoom, in.level, in.selected,
+                           std::make_shared<const MarkList>(in.marks),
+                           std::make_shared<const QSet<QString>>(in.alerts),
+                           in.counts ? std::make_shared<const QMap<int, int>>(*in.counts) : nullptr,
+                           std::make_shared<const LevelNames>(in.names));
+}
+
+QImage render(const BuildingPainter &painter)
+{
+    QImage image(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter qp(&image);
+    painter.paint(&qp, canvas);
+    return image;
+}
+
+void expectNear(QPointF actual, QPointF expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 0.01);
+    EXPECT_NEAR(actual.y(), expected.y(), 0.01);
+}
+
+} // namespace
+
+TEST(BuildingPainter, ProjectsTheStartViewAsExpected)
+{
+    const BuildingPainter painter = painterFor({});
+    const struct
+    {
+        V point;
+        QPointF expected;
+    } cases[] = {
+        {V{0, 0, 0}, QPointF(540, 546)},
+        {V{-1.4, 0, -0.8}, QPointF(861.64, 538.53)},
+        {V{1.4, 0, -0.8}, QPointF(396.81, 638.47)},
+        {V{-1.4, 0.64, -0.8}, QPointF(861.64, 410.53)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);
+        const QPointF p = painter.project(c.point, canvas);
+        EXPECT_NEAR(p.x(), c.expected.x(), 0.02);
+        EXPECT_NEAR(p.y(), c.expected.y(), 0.02);
+    }
+    // Zoom scales around the same centre.
+    Inputs zoomed;
+    zoomed.zoom = 1.5;
+    const QPointF z = painterFor(zoomed).project(V{-1.4, 0, -0.8}, canvas);
+    EXPECT_NEAR(z.x(), 540 + 1.5 * (861.64 - 540), 0.05);
+}
+
+TEST(BuildingPainter, SortsFacesByDepthStably)
+{
+    const std::vector<Face> faces = painterFor({}).faces(canvas);
+    ASSERT_EQ(faces.size(), 12u);
+    const double expectedDepth[] = {0.664, 0.0, -0.781};
+    for (int group = 0; group < 3; ++group) {
+        for (int level = 0; level < 4; ++level) {
+            const Face &face = faces[size_t(group * 4 + level)];
+            EXPECT_NEAR(face.depth, expectedDepth[group], 0.001) << group << " " << level;
+        }
+    }
+    // Within a group, level 1 (lowest on the canvas) comes first.
+    EXPECT_GT(faces[0].points[0].y(), faces[3].points[0].y());
+    // Side walls at x -1.4: the first corner projects like (-1.4, 0, -0.8).
+    expectNear(faces[8].points[0], QPointF(861.64, 538.53));
+    EXPECT_EQ(faces[0].color.rgb(), qRgb(49, 91, 108));
+    EXPECT_NEAR(faces[0].color.alphaF(), 0.95, 0.005);
+}
+
+TEST(BuildingPainter, SelectedLevelIsDrawnAloneAtTheFirstLevelsPlace)
+{
+    Inputs in;
+    in.level = 3;
+    const BuildingPainter painter = painterFor(in);
+    EXPECT_EQ(painter.faces(canvas).size(), 3u);
+    expectNear(painter.project(V{0, 2 * 0.68, 0}, canvas), QPointF(540, 546));
+}
+
+TEST(BuildingPainter, PinsSpreadAlongTheFrontWallByRank)
+{
+    Inputs in;
+    in.rotation = 0.5; // front wall facing the viewer
+    for (int i = 0; i < 5; ++i) {
+        in.marks.append(mark(QString("m%1").arg(i), 2, 0.9, 0.9));
+        if (i == 2)
+            in.marks.append(mark("alone", 4, 0.1, 0.1));
+    }
+    const BuildingPainter painter = painterFor(in);
+    const double expectedX[] = {-1.08, -0.54, 0, 0.54, 1.08};
+    int rank = 0;
+    for (qsizetype i = 0; i < in.marks.size(); ++i) {
+        const V anchor = painter.markerAnchor(i);
+        if (in.marks[i].level == 4) {
+            EXPECT_EQ(anchor, (V{0, 3 * 0.68 + 0.32, -0.81}));
+            continue;
+        }
+        EXPECT_NEAR(anchor.x, expectedX[rank++], 1e-9);
+        EXPECT_DOUBLE_EQ(anchor.y, 0.68 + 0.32);
+        EXPECT_DOUBLE_EQ(anchor.z, -0.81);
+    }
+
+    // Seen from behind, pins stand on the slab at the plan position.
+    in.rotation = startRotation;
+    const V onSlab = painterFor(in).markerAnchor(0);
+    EXPECT_NEAR(onSlab.x, 0.9 * 2.8 - 1.4, 1e-9);
+    EXPECT_NEAR(onSlab.y, 0.68 + 0.04, 1e-9);
+    EXPECT_NEAR(onSlab.z, 0.9 * 1.6 - 0.8, 1e-9);
+}
+
+TEST(BuildingPainter, PinVisibilityRules)
+{
+    const double half = std::numbers::pi / 2;
+    const struct
+    {
+        const char *what;
+        double rotation;
+        std::optional<int> level;
+        Mark subject;
+        bool visible;
+    } cases[] = {
+        {"plain view", startRotation, {}, mark("a", 2), true},
+        {"cos just above 0.08", half - 0.081, {}, mark("a", 2, 0.5, 0.5), true},
+        {"cos at 0.07", half - 0.07, {}, mark("a", 2), false},
+        {"cos at -0.07", half + 0.07, {}, mark("a", 2), false},
+        {"other level filtered", startRotation, 3, mark("a", 2), false},
+        {"its level filtered", startRotation, 2, mark("a", 2), true},
+        {"behind the side panel", startRotation, {}, mark("edge", 1, 0.0, 0.5), false},
+        {"panels not drawn, sin 0.03", std::numbers::pi - 0.03, {}, mark("edge", 1, 0.0, 0.5), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Inputs in;
+        in.rotation = c.rotation;
+        in.level = c.level;
+        in.marks = {c.subject};
+        const BuildingPainter painter = painterFor(in);
+        EXPECT_EQ(painter.markerVisible(0, canvas), c.visible);
+        const QPointF anchor = painter.project(painter.markerAnchor(0), canvas);
+        EXPECT_EQ(painter.hit(anchor, canvas).has_value(), c.visible);
+    }
+}
+
+TEST(BuildingPainter, WorkerSidePanelsAreHitOnlyWhenDrawn)
+{
+    Inputs in;
+    BuildingPainter painter = painterFor(in);
+    const QPointF level2Panel = painter.project(V{-1.4, 0.68 + 0.32, 0}, canvas);
+    EXPECT_EQ(painter.hitWorkerSide(level2Panel, canvas), 2);
+    EXPECT_EQ(painter.hitWorkerSide(QPointF(5, 5), canvas), std::nullopt);
+    in.level = 3; // level 3 now stands where level 1 was
+    EXPECT_EQ(painterFor(in).hitWorkerSide(painter.project(V{-1.4, 0.32, 0}, canvas), canvas), 3);
+
+    in = {};
+    in.rotation = std::numbers::pi - 0.04;
+    painter = painterFor(in);
+    EXPECT_EQ(painter.hitWorkerSide(painter.project(V{1.4, 0.32, 0}, canvas), canvas), std::nullopt);
+}
+
+TEST(BuildingPainter, HitReachAndTopmostMark)
+{
+    Inputs in;
+    in.marks = {mark("under", 1, 0.5, 0.5), mark("over", 1, 0.5, 0.5), mark("far", 1, 0.9, 0.9)};
+    const BuildingPainter painter = painterFor(in);
+    const QPointF anchor = painter.project(painter.markerAnchor(0), canvas);
+    EXPECT_EQ(painter.hit(anchor, canvas), QStringLiteral("over \u00B7 Level 1"));
+    EXPECT_EQ(painter.hit(anchor + QPointF(21, 0), canvas), QStringLiteral("over \u00B7 Level 1"));
+    EXPECT_EQ(painter.hit(anchor + QPointF(0, -21), canvas), QStringLiteral("over \u00B7 Level 1"));
+    EXPECT_EQ(painter.hit(anchor + QPointF(22, 0), canvas), std::nullopt);
+}
+
+TEST(BuildingPainter, RepaintsUnlessEverythingIsTheSame)
+{
+    const auto marks = std::make_shared<const MarkList>(MarkList{mark("a", 1)});
+    const auto labels = std::make_shared<const QSet<QString>>();
+    const auto counts = std::make_shared<const QMap<int, int>>();
+    const auto names = std::make_shared<const LevelNames>();
+    const BuildingPainter old(2.55, 1, 2, QString("a"), marks, labels, counts, names);
+    EXPECT_FALSE(BuildingPainter(2.55, 1, 2, QString("a"), marks, labels, counts, names).shouldRepaint(old));
+
+    const BuildingPainter changed[] = {
+        {2.56, 1, 2, QString("a"), marks, labels, counts, names},
+        {2.55, 1.1, 2, QString("a"), marks, labels, counts, names},
+        {2.55, 1, std::nullopt, QString("a"), marks, labels, counts, names},
+        {2.55, 1, 2, std::nullopt, marks, labels, counts, names},
+        {2.55, 1, 2, QString("a"), std::make_shared<const MarkList>(*marks), labels, counts, names},
+        {2.55, 1, 2, QString("a"), marks, std::make_shared<const QSet<QString>>(), counts, names},
+        {2.55, 1, 2, QString("a"), marks, labels, std::make_shared<const QMap<int, int>>(), names},
+        {2.55, 1, 2, QString("a"), marks, labels, counts, std::make_shared<const LevelNames>()},
+    };
+    for (const BuildingPainter &painter : changed)
+        EXPECT_TRUE(painter.shouldRepaint(old));
+}
+
+TEST(BuildingPainter, PinOutlineFollowsTheArcOverTheTop)
+{
+    const QPainterPath pin = BuildingPainter::pinPath(QPointF(100, 100));
+    const QRectF bounds = pin.boundingRect();
+    EXPECT_NEAR(bounds.top(), 100 - 17, 0.01);
+    EXPECT_NEAR(bounds.bottom(), 100 + 15, 0.01);
+    EXPECT_NEAR(bounds.left(), 87, 0.01);
+    EXPECT_NEAR(bounds.right(), 113, 0.01);
+    EXPECT_TRUE(pin.contains(QPointF(100, 90)));
+    EXPECT_FALSE(pin.contains(QPointF(88, 110)));
+}
+
+namespace {
+
+// The darkest and brightest channel values in a small square.
+struct Square
+{
+    int minChannel = 255; // of the brightest pixel
+    int maxRed = 0;
+};
+
+Square look(const QImage &image, QPointF at, int radius = 1)
+{
+    Square result{0, 0};
+    for (int dx = -radius; dx <= radius; ++dx) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const QColor c = image.pixelColor(qRound(at.x()) + dx, qRound(at.y()) + dy);
+            result.minChannel = std::max(result.minChannel, std::min({c.red(), c.green(), c.blue()}));
+            result.maxRed = std::max(result.maxRed, c.red());
+        }
+    }
+    return result;
+}
+
+int countPixels(const QImage &image, QRect area, const std::function<bool(QColor)> &matches)
+{
+    int count = 0;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            count += matches(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(BuildingPainter, PaintsOutlineHaloAndGlyphColours)
+{
+    Inputs in;
+    in.marks = {mark("board", 1, 0.5, 0.5, 2), mark("cable", 1, 0.8, 0.5, 1)};
+    const BuildingPainter plainPainter = painterFor(in);
+    const QImage plain = render(plainPainter);
+    const QPointF board = plainPainter.project(plainPainter.markerAnchor(0), canvas);
+    const QPointF cable = plainPainter.project(plainPainter.markerAnchor(1), canvas);
+
+    in.selected = QStringLiteral("board \u00B7 Level 1");
+    in.alerts = {QStringLiteral("board \u00B7 Level 1")};
+    const QImage marked = render(painterFor(in));
+
+    // Selected: a white outline over the top of the pin.
+    EXPECT_LT(look(plain, board - QPointF(0, 17)).minChannel, 180);
+    EXPECT_GT(look(marked, board - QPointF(0, 17)).minChannel, 230);
+    // Alert: a red halo below the pin's tip.
+    EXPECT_GT(look(marked, board + QPointF(0, 18), 0).maxRed,
+              look(plain, board + QPointF(0, 18), 0).maxRed + 30);
+
+    const auto glyphArea = [](QPointF at) { return QRect(qRound(at.x()) - 7, qRound(at.y()) - 11, 15, 15); };
+    const auto dark = [](QColor c) { return c.red() < 70 && c.green() < 80 && c.blue() < 90; };
+    const auto white = [](QColor c) { return c.red() > 220 && c.green() > 220 && c.blue() > 220; };
+    EXPECT_GT(countPixels(plain, glyphArea(cable), dark), 5);
+    EXPECT_EQ(countPixels(plain, glyphArea(cable), white), 0);
+    EXPECT_GT(countPixels(plain, glyphArea(board), white), 5);
+    EXPECT_EQ(countPixels(plain, glyphArea(board), dark), 0);
+}
+
+TEST(BuildingPainter, SimulatedLabelsOnlyAfterPublication)
+{
+    Inputs in;
+    const BuildingPainter painter = painterFor(in);
+    const QImage before = render(painter);
+    in.counts = QMap<int, int>{{1, 0}, {2, 2}, {3, 0}, {4, 0}};
+    in.names = {{2, NameSet({"Anna", "Ben"})}};
+    const QImage after = render(painterFor(in));
+
+    const auto textColour = [](QColor c) { return c.blue() > 200 && c.green() > 180 && c.red() > 120; };
+    const auto around = [&](V at, int w, int h) {
+        const QPointF p = painter.project(at, canvas);
+        return QRect(qRound(p.x()) - w / 2, qRound(p.y()) - h / 2, w, h);
+    };
+    const QRect label1 = around(V{-1.405, 0.32, 0}, 40, 14);
+    EXPECT_EQ(countPixels(before, label1, textColour), 0);
+    EXPECT_GT(countPixels(after, label1, textColour), 5);
+
+    // Level 2's two dots at z -0.1833 and 0.1833.
+    const auto blueDot = [](QColor c) { return c.red() < 60 && c.green() > 100 && c.blue() > 200; };
+    for (double z : {-0.55 + 1.1 / 3, -0.55 + 2.2 / 3})
+        EXPECT_GT(countPixels(after, around(V{-1.405, 0.68 + 0.19, z}, 12, 12), blueDot), 10);
+    EXPECT_EQ(countPixels(after, around(V{-1.405, 0.19, 0}, 12, 12), blueDot), 0);
+}
