@@ -48,6 +48,8 @@ TEST(TransientMessage, FloatsAtTheFootWithoutTakingClicks)
     EXPECT_GT(message->geometry().top(), screen.height() / 2);
     EXPECT_LE(message->geometry().bottom(), screen.height());
     // Clicks where the message covers the button go to the button.
-    QWidget *hit = screen.childAt(message->geometry().center());
-    EXPECT_EQ(hit, button) << (hit ? hit->metaObject()->className() : "none") << " " << message->geometry().top() << " " << button->mapTo(&screen, QPoint(0, 0)).y();
+    const QRect buttonArea(button->mapTo(&screen, QPoint(0, 0)), button->size());
+    const QRect covered = buttonArea.intersected(message->geometry());
+    ASSERT_FALSE(covered.isEmpty());
+    EXPECT_EQ(screen.childAt(covered.center()), button);
 }
