@@ -1,0 +1,49 @@
+#pragma once
+
+// Draws one level's floor plan on a canvas whose proportions are the plan's:
+// background, a ten-by-ten grid, finished zones, the zone being drawn, the
+// items as coloured discs with their kind's glyph, and an outline. A plan
+// point (x, y) in fractions lands at (x·W, y·H). No texts are drawn.
+//
+// The painter holds the editor's lists by reference and never changes them;
+// elements missing what it reads (a hand-edited document) are skipped.
+
+#include "floor_editor/floor_item.h"
+#include "floor_editor/floor_zone.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+
+class QPainter;
+
+class FloorPainter final
+{
+public:
+    static constexpr QRgb backgroundColor = 0xFF193A4D;
+    static constexpr QRgb gridColor = 0xFF315264;
+    static constexpr QRgb outlineColor = 0xFF4AD5E9;
+    static constexpr QRgb noGoZoneColor = 0xFFFF514C;
+    static constexpr QRgb zoneColor = 0xFF4AD5E9; // geofences, other kinds, the zone being drawn
+    static constexpr qreal itemRadius = 14;
+    static constexpr qreal glyphSize = 17;
+    static constexpr qreal cornerRadius = 4;
+
+    FloorPainter(const QList<FloorItem> &items, const QList<FloorZone> &zones,
+                 const QList<QPointF> &pendingPoints);
+
+    void paint(QPainter &painter, const QSizeF &size) const;
+
+    // The lists are shared and changed in place, so a new painter cannot tell
+    // whether anything changed: always repaint.
+    bool shouldRepaint(const FloorPainter &) const { return true; }
+
+private:
+    void paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners,
+                   QColor color, bool closed) const;
+
+    const QList<FloorItem> &m_items;
+    const QList<FloorZone> &m_zones;
+    const QList<QPointF> &m_pendingPoints;
+};
