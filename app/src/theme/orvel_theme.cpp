@@ -7,7 +7,8 @@ QColor tonalColor(const QColor &key, int tone, qreal saturationScale)
     const QColor hsl = key.toHsl();
     const qreal hue = std::max<qreal>(hsl.hslHueF(), 0);
     const qreal saturation = std::clamp(hsl.hslSaturationF() * saturationScale, 0.0, 1.0);
-    return QColor::fromHslF(float(hue), float(saturation), float(std::clamp(tone, 0, 100) / 100.0));
+    return QColor::fromHslF(float(hue), float(saturation), float(std::clamp(tone, 0, 100) / 100.0))
+        .toRgb();
 }
 
 namespace {
@@ -26,7 +27,8 @@ QColor rotated(const QColor &key, int degrees)
 {
     const QColor hsl = key.toHsl();
     return QColor::fromHsl((std::max(hsl.hslHue(), 0) + degrees) % 360, hsl.hslSaturation(),
-                           hsl.lightness());
+                           hsl.lightness())
+        .toRgb();
 }
 
 ThemeColorScheme seededScheme()
