@@ -7,7 +7,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <QString>
+
 #include <exception>
+#include <ostream>
 #include <optional>
 #include <type_traits>
 
@@ -56,4 +59,10 @@ bool waitUntil(Condition condition, int timeoutMs = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Readable QString values in test failure output.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
 }
