@@ -1,0 +1,275 @@
+#include "building_canvas.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+// One wheel notch zooms by this factor.
+constexpr double wheelZoomFactor = 1.1;
+// A key press turns as far as a drag of this many pixels.
+constexpr double keyDragPixels = 12.5;
+
+bool beyondDragDistance(QPointF from, QPointF to)
+{
+    return (to - from).manhattanLength() >= QApplication::startDragDistance();
+}
+
+} // namespace
+
+BuildingCanvas::BuildingCanvas(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("building-model"));
+    setAccessibleName(tr("Building model"));
+    setAccessibleDescription(tr("Drag to rotate, pinch or Ctrl + wheel to zoom, tap a pin to select it"));
+    setCursor(Qt::OpenHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void BuildingCanvas::setPainterFactory(PainterFactory factory)
+{
+    m_factory = std::move(factory);
+    m_painter.reset();
+    update();
+}
+
+void BuildingCanvas::refresh()
+{
+    if (!m_factory)
+        return;
+    BuildingPainter next = m_factory();
+    const bool repaint = !m_painter || next.shouldRepaint(*m_painter);
+    m_painter = std::move(next);
+    if (repaint)
+        update();
+}
+
+void BuildingCanvas::paintEvent(QPaintEvent *)
+{
+    if (!m_painter && m_factory)
+        m_painter = m_factory();
+    if (!m_painter)
+        return;
+    QPainter canvas(this);
+    m_painter->paint(&canvas, QSizeF(size()));
+}
+
+bool BuildingCanvas::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        handleTouch(static_cast<QTouchEvent *>(event));
+        return true;
+    case QEvent::NativeGesture:
+        handleNativeGesture(static_cast<QNativeGestureEvent *>(event));
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void BuildingCanvas::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPosition = m_lastPosition = event->position();
+    m_state.beginGesture();
+    setCursor(Qt::ClosedHandCursor);
+    event->accept();
+}
+
+void BuildingCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    const QPointF position = event->position();
+    if (!m_dragging && beyondDragDistance(m_pressPosition, position))
+        m_dragging = true;
+    if (!m_dragging)
+        return;
+    // The first update counts from the press, so a drag turns by its full length.
+    const double dx = position.x() - m_lastPosition.x();
+    m_lastPosition = position;
+    applyDrag(dx);
+}
+
+void BuildingCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const bool wasTap = !m_dragging && !beyondDragDistance(m_pressPosition, event->position());
+    m_pressed = false;
+    m_dragging = false;
+    setCursor(Qt::OpenHandCursor);
+    if (wasTap)
+        tap(event->position());
+}
+
+void BuildingCanvas::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore(); // the page scrolls
+        return;
+    }
+    const QPoint delta = event->angleDelta();
+    const double steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
+    event->accept();
+    if (steps == 0)
+        return;
+    m_state.beginGesture();
+    applyPinch(std::pow(wheelZoomFactor, steps));
+}
+
+void BuildingCanvas::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        applyDrag(-keyDragPixels);
+        break;
+    case Qt::Key_Right:
+        applyDrag(keyDragPixels);
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        m_state.zoomIn();
+        refresh();
+        emit viewChanged();
+        break;
+    case Qt::Key_Minus:
+        m_state.zoomOut();
+        refresh();
+        emit viewChanged();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void BuildingCanvas::handleTouch(QTouchEvent *event)
+{
+    event->accept();
+    QPointF focal;
+    QList<QPointF> down;
+    for (const QEventPoint &point : event->points()) {
+        if (point.state() != QEventPoint::Released)
+            down.append(point.position());
+    }
+    if (event->type() == QEvent::TouchCancel) {
+        m_touchPoints = 0;
+        return;
+    }
+    if (down.isEmpty()) {
+        // All fingers lifted: a single finger that stayed put is a tap.
+        const bool wasTap = event->type() == QEvent::TouchEnd && !m_touchMoved && m_touchPoints == 1;
+        m_touchPoints = 0;
+        if (wasTap)
+            tap(m_touchStart);
+        return;
+    }
+    for (const QPointF &p : down)
+        focal += p;
+    focal /= double(down.size());
+    double span = 0;
+    for (const QPointF &p : down)
+        span += std::hypot(p.x() - focal.x(), p.y() - focal.y());
+    span /= double(down.size());
+
+    const int count = int(down.size());
+    if (event->type() == QEvent::TouchBegin || count != m_touchPoints) {
+        // A new gesture, or fingers added or lifted: measure from here on.
+        if (event->type() == QEvent::TouchBegin) {
+            m_touchMoved = false;
+            m_touchStart = focal;
+        } else {
+            m_touchMoved = true;
+        }
+        m_touchPoints = count;
+        m_touchLast = focal;
+        m_pinchStartSpan = span;
+        m_state.beginGesture();
+        return;
+    }
+    if (count >= 2) {
+        if (m_pinchStartSpan > 0)
+            applyPinch(span / m_pinchStartSpan);
+        return;
+    }
+    if (!m_touchMoved && beyondDragDistance(m_touchStart, focal))
+        m_touchMoved = true;
+    if (!m_touchMoved)
+        return;
+    const double dx = focal.x() - m_touchLast.x();
+    m_touchLast = focal;
+    applyDrag(dx);
+}
+
+void BuildingCanvas::handleNativeGesture(QNativeGestureEvent *event)
+{
+    event->accept();
+    switch (event->gestureType()) {
+    case Qt::BeginNativeGesture:
+        m_nativePinch = true;
+        m_nativeScale = 1;
+        m_state.beginGesture();
+        break;
+    case Qt::ZoomNativeGesture:
+        if (!m_nativePinch) {
+            m_nativePinch = true;
+            m_nativeScale = 1;
+            m_state.beginGesture();
+        }
+        m_nativeScale *= 1 + event->value();
+        if (m_nativeScale > 0)
+            applyPinch(m_nativeScale);
+        break;
+    case Qt::EndNativeGesture:
+        m_nativePinch = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void BuildingCanvas::applyDrag(double dx)
+{
+    m_state.dragBy(dx);
+    refresh();
+    emit viewChanged();
+}
+
+void BuildingCanvas::applyPinch(double scale)
+{
+    m_state.pinchTo(scale);
+    refresh();
+    emit viewChanged();
+}
+
+void BuildingCanvas::tap(QPointF point)
+{
+    if (!m_factory)
+        return;
+    const BuildingPainter painter = m_factory();
+    if (!m_state.tap(painter, point, QSizeF(size())))
+        return;
+    refresh();
+    emit markTapped(*m_state.selected());
+}

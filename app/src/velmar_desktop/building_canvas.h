@@ -1,0 +1,94 @@
+#pragma once
+
+#include "velmar_desktop/building_painter.h"
+#include "velmar_desktop/building_view_state.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QNativeGestureEvent;
+class QTouchEvent;
+
+// The canvas of the building view. It holds the view state (rotation,
+// zoom, selection) and turns gestures into changes of it:
+// - a left-button drag, or a one-finger touch drag, turns the model;
+// - a two-finger touch pinch, a touchpad pinch and Ctrl + wheel zoom it
+//   (a plain wheel is left to the page so it can scroll);
+// - a press and release that does not move beyond the drag distance is a
+//   tap, which selects the pin under it;
+// - Left/Right turn and +/- zoom from the keyboard.
+//
+// It paints with the painter the desktop builds from its whole state:
+//
+//     canvas->setPainterFactory([this] { return makeBuildingPainter(); });
+//     connect(canvas, &BuildingCanvas::viewChanged, this, &Desktop::redraw);
+//     connect(canvas, &BuildingCanvas::markTapped, this, &Desktop::redraw);
+//     // in redraw(): canvas->refresh();
+//
+// makeBuildingPainter() reads canvas->viewState() for rotation, zoom and
+// selection. The signals follow the change of the view state.
+class BuildingCanvas final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using PainterFactory = std::function<BuildingPainter()>;
+
+    explicit BuildingCanvas(QWidget *parent = nullptr);
+
+    BuildingViewState &viewState() { return m_state; }
+    const BuildingViewState &viewState() const { return m_state; }
+
+    void setPainterFactory(PainterFactory factory);
+    // Builds a new painter and repaints when it draws differently.
+    void refresh();
+
+    // The painter of the last refresh or paint, if any.
+    const std::optional<BuildingPainter> &currentPainter() const { return m_painter; }
+
+signals:
+    // Rotation or zoom changed by a gesture or a key.
+    void viewChanged();
+    // A tap selected the mark with this label.
+    void markTapped(const QString &label);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void handleTouch(QTouchEvent *event);
+    void handleNativeGesture(QNativeGestureEvent *event);
+    void applyDrag(double dx);
+    void applyPinch(double scale);
+    void tap(QPointF point);
+
+    BuildingViewState m_state;
+    PainterFactory m_factory;
+    std::optional<BuildingPainter> m_painter;
+
+    // Mouse drag.
+    bool m_pressed = false;
+    bool m_dragging = false;
+    QPointF m_pressPosition;
+    QPointF m_lastPosition;
+
+    // Touch drag and pinch.
+    int m_touchPoints = 0;
+    bool m_touchMoved = false;
+    QPointF m_touchStart;
+    QPointF m_touchLast;
+    double m_pinchStartSpan = 0;
+
+    // Touchpad pinch: the scale since its start.
+    bool m_nativePinch = false;
+    double m_nativeScale = 1;
+};

@@ -1,0 +1,52 @@
+#include "building_view_state.h"
+
+#include "velmar_desktop/building_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+double BuildingViewState::normalizeRotation(double radians)
+{
+    return std::atan2(std::sin(radians), std::cos(radians));
+}
+
+double BuildingViewState::clampZoom(double zoom)
+{
+    return std::clamp(zoom, minZoom, maxZoom);
+}
+
+void BuildingViewState::dragBy(double dx)
+{
+    m_rotation = normalizeRotation(m_rotation + dx * dragSpeed);
+}
+
+void BuildingViewState::pinchTo(double scale)
+{
+    m_zoom = clampZoom(m_zoomAtGestureStart * scale);
+}
+
+void BuildingViewState::zoomIn()
+{
+    m_zoom = clampZoom(m_zoom + zoomStep);
+}
+
+void BuildingViewState::zoomOut()
+{
+    m_zoom = clampZoom(m_zoom - zoomStep);
+}
+
+bool BuildingViewState::tap(const BuildingPainter &painter, QPointF point, QSizeF size)
+{
+    std::optional<QString> label = painter.hit(point, size);
+    if (!label)
+        return false;
+    m_selected = std::move(label);
+    return true;
+}
+
+void BuildingViewState::reset()
+{
+    m_rotation = initialRotation;
+    m_zoom = 1;
+    m_selected.reset();
+}

@@ -1,0 +1,225 @@
+#include "velmar_desktop/building_canvas.h"
+
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+Mark markAt(const QString &name, double planX, double planY)
+{
+    Mark mark;
+    mark.position = V{planX * 2.8 - 1.4, 0.65, planY * 1.6 - 0.8};
+    mark.label = name + QStringLiteral(" \u00B7 Level 1");
+    mark.type = markerTypes()[1];
+    mark.level = 1;
+    return mark;
+}
+
+// A canvas drawn from its own view state and a fixed list of marks, as
+// the desktop would wire it.
+class CanvasFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_canvas.resize(1080, 840);
+        m_canvas.setPainterFactory([this] {
+            const BuildingViewState &view = m_canvas.viewState();
+            return BuildingPainter(view.rotation(), view.zoom(), std::nullopt, view.selected(),
+                                   m_marks, nullptr, nullptr, nullptr);
+        });
+        m_canvas.show();
+    }
+
+    QPointF anchorOf(qsizetype index)
+    {
+        m_canvas.refresh();
+        const BuildingPainter &painter = *m_canvas.currentPainter();
+        return painter.project(painter.markerAnchor(index), QSizeF(m_canvas.size()));
+    }
+
+    void drag(QPoint from, QPoint to, int steps)
+    {
+        QTest::mousePress(&m_canvas, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(&m_canvas, from + (to - from) * i / steps);
+        QTest::mouseRelease(&m_canvas, Qt::LeftButton, Qt::NoModifier, to);
+    }
+
+    void sendWheel(int angle, Qt::KeyboardModifiers modifiers, bool *accepted)
+    {
+        QWheelEvent wheel(QPointF(500, 400), m_canvas.mapToGlobal(QPointF(500, 400)), QPoint(),
+                          QPoint(0, angle), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&m_canvas, &wheel);
+        *accepted = wheel.isAccepted();
+    }
+
+    void sendNative(Qt::NativeGestureType type, double value)
+    {
+        QNativeGestureEvent gesture(type, QPointingDevice::primaryPointingDevice(), 2,
+                                    QPointF(500, 400), QPointF(500, 400),
+                                    m_canvas.mapToGlobal(QPointF(500, 400)), value, QPointF());
+        QCoreApplication::sendEvent(&m_canvas, &gesture);
+    }
+
+    MarkListPtr m_marks = std::make_shared<const MarkList>(
+        MarkList{markAt("under", 0.5, 0.5), markAt("over", 0.52, 0.5), markAt("side", 0.9, 0.2)});
+    BuildingCanvas m_canvas;
+};
+
+} // namespace
+
+TEST(BuildingViewState, NormalisesRotationIntoMinusPiToPi)
+{
+    const struct
+    {
+        double in;
+        double out;
+    } cases[] = {{0.5, 0.5}, {pi + 0.1, -pi + 0.1}, {3 * pi, pi}, {-pi - 0.2, pi - 0.2}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(BuildingViewState::normalizeRotation(c.in), c.out, 1e-12) << c.in;
+}
+
+TEST(BuildingViewState, ZoomStaysWithinLimits)
+{
+    BuildingViewState state;
+    for (int i = 0; i < 5; ++i)
+        state.zoomIn();
+    EXPECT_DOUBLE_EQ(state.zoom(), 1.5);
+    state.zoomIn();
+    EXPECT_DOUBLE_EQ(state.zoom(), 1.5);
+    for (int i = 0; i < 9; ++i)
+        state.zoomOut();
+    EXPECT_DOUBLE_EQ(state.zoom(), 0.65);
+    state.zoomOut();
+    EXPECT_DOUBLE_EQ(state.zoom(), 0.65);
+
+    // A pinch scales the zoom it started from, not the running one.
+    state.zoomIn(); // 0.75
+    state.beginGesture();
+    state.pinchTo(1.2);
+    state.pinchTo(1.4);
+    EXPECT_NEAR(state.zoom(), 0.75 * 1.4, 1e-12);
+    EXPECT_NEAR(state.zoomAtGestureStart(), 0.75, 1e-12);
+    state.pinchTo(3);
+    EXPECT_DOUBLE_EQ(state.zoom(), 1.5);
+
+    state.setSelected(QString("x"));
+    state.reset();
+    EXPECT_DOUBLE_EQ(state.rotation(), 2.55);
+    EXPECT_DOUBLE_EQ(state.zoom(), 1);
+    EXPECT_FALSE(state.selected());
+}
+
+TEST_F(CanvasFixture, IdentifiesItselfAndShowsTheGrabHand)
+{
+    EXPECT_EQ(m_canvas.objectName(), "building-model");
+    EXPECT_FALSE(m_canvas.accessibleName().isEmpty());
+    EXPECT_EQ(m_canvas.cursor().shape(), Qt::OpenHandCursor);
+    QTest::mousePress(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(m_canvas.cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseRelease(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(m_canvas.cursor().shape(), Qt::OpenHandCursor);
+}
+
+TEST_F(CanvasFixture, DragRightTurnsTheModelAndWrapsPastPi)
+{
+    QSignalSpy changed(&m_canvas, &BuildingCanvas::viewChanged);
+    drag(QPoint(300, 400), QPoint(400, 430), 10); // vertical movement does nothing
+    EXPECT_NEAR(m_canvas.viewState().rotation(), 2.55 + 0.8 - 2 * pi, 1e-9);
+    EXPECT_GE(changed.count(), 1);
+
+    drag(QPoint(400, 400), QPoint(300, 400), 4);
+    EXPECT_NEAR(m_canvas.viewState().rotation(), 2.55, 1e-9);
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 1);
+}
+
+TEST_F(CanvasFixture, TapSelectsTheTopmostPinAndEmptySpaceKeepsIt)
+{
+    QSignalSpy tapped(&m_canvas, &BuildingCanvas::markTapped);
+    const QPointF between = (anchorOf(0) + anchorOf(1)) / 2;
+    QTest::mouseClick(&m_canvas, Qt::LeftButton, Qt::NoModifier, between.toPoint());
+    ASSERT_EQ(tapped.count(), 1);
+    const QString over = QStringLiteral("over \u00B7 Level 1");
+    EXPECT_EQ(tapped.at(0).at(0).toString(), over);
+    EXPECT_EQ(m_canvas.viewState().selected(), over);
+    EXPECT_EQ(m_canvas.currentPainter()->selected(), over);
+
+    QTest::mouseClick(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(tapped.count(), 1);
+    EXPECT_EQ(m_canvas.viewState().selected(), over);
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().rotation(), 2.55);
+
+    // A drag that ends on a pin is no tap.
+    drag(anchorOf(2).toPoint() - QPoint(60, 0), anchorOf(2).toPoint(), 3);
+    EXPECT_EQ(tapped.count(), 1);
+}
+
+TEST_F(CanvasFixture, CtrlWheelZoomsAndPlainWheelScrollsThePage)
+{
+    bool accepted = true;
+    sendWheel(120, Qt::NoModifier, &accepted);
+    EXPECT_FALSE(accepted);
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 1);
+
+    sendWheel(120, Qt::ControlModifier, &accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_NEAR(m_canvas.viewState().zoom(), 1.1, 1e-12);
+    sendWheel(-240, Qt::ControlModifier, &accepted);
+    EXPECT_NEAR(m_canvas.viewState().zoom(), 1.1 / 1.21, 1e-12);
+    for (int i = 0; i < 10; ++i)
+        sendWheel(-120, Qt::ControlModifier, &accepted);
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 0.65);
+}
+
+TEST_F(CanvasFixture, TouchpadPinchScalesFromTheZoomAtItsStart)
+{
+    sendNative(Qt::BeginNativeGesture, 0);
+    sendNative(Qt::ZoomNativeGesture, 0.5);
+    sendNative(Qt::ZoomNativeGesture, 1.0 / 3); // 1.5 × 4/3: doubled
+    sendNative(Qt::EndNativeGesture, 0);
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 1.5);
+
+    m_canvas.viewState().reset();
+    sendNative(Qt::BeginNativeGesture, 0);
+    sendNative(Qt::ZoomNativeGesture, -0.2);
+    EXPECT_NEAR(m_canvas.viewState().zoom(), 0.8, 1e-12);
+    sendNative(Qt::ZoomNativeGesture, -0.375); // halved
+    sendNative(Qt::EndNativeGesture, 0);
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 0.65);
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().rotation(), 2.55);
+}
+
+TEST_F(CanvasFixture, TouchPinchAndOneFingerDrag)
+{
+    QPointingDevice *screen = QTest::createTouchDevice();
+    QTest::touchEvent(&m_canvas, screen).press(0, QPoint(400, 400)).press(1, QPoint(500, 400));
+    QTest::touchEvent(&m_canvas, screen).move(0, QPoint(350, 400)).move(1, QPoint(550, 400));
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 1.5); // span doubled
+    QTest::touchEvent(&m_canvas, screen).move(0, QPoint(425, 400)).move(1, QPoint(475, 400));
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 0.65); // span halved
+    QTest::touchEvent(&m_canvas, screen).release(0, QPoint(425, 400)).release(1, QPoint(475, 400));
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().rotation(), 2.55);
+
+    QTest::touchEvent(&m_canvas, screen).press(0, QPoint(200, 300));
+    for (int x = 225; x <= 300; x += 25)
+        QTest::touchEvent(&m_canvas, screen).move(0, QPoint(x, 300));
+    QTest::touchEvent(&m_canvas, screen).release(0, QPoint(300, 300));
+    EXPECT_NEAR(m_canvas.viewState().rotation(), 2.55 + 0.8 - 2 * pi, 1e-9);
+
+    QSignalSpy tapped(&m_canvas, &BuildingCanvas::markTapped);
+    const QPoint pin = anchorOf(2).toPoint();
+    QTest::touchEvent(&m_canvas, screen).press(0, pin);
+    QTest::touchEvent(&m_canvas, screen).release(0, pin);
+    // After the drag the pins stand on the front wall; whichever is there is picked.
+    EXPECT_EQ(tapped.count(), 1);
+}
