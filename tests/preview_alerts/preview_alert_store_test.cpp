@@ -3,6 +3,7 @@
 #include "key_value_store.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -264,4 +265,30 @@ TEST_F(PreviewAlertStoreTest, DisposeDuringASaveWritesButAdoptsNothing)
     const auto saved = nlohmann::ordered_json::parse(savedText().value().toStdString());
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0]["subject"], "Late");
+}
+
+TEST_F(PreviewAlertStoreTest, FailedWriteKeepsTheListAndReportsSaveFailed)
+{
+    auto store = loadedStore();
+    runTask(store->simulate(PreviewAlertType::cable, 1, "Kept", ""));
+    const QList<PreviewAlert> before = store->events();
+    beeps = 0;
+
+    // A file where the store's folder should be makes every write fail.
+    const QString dir = KeyValueStore::directory();
+    ASSERT_TRUE(QDir(dir).removeRecursively());
+    QFile blocker(dir);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    int notifications = 0;
+    QObject::connect(store.get(), &PreviewAlertStore::changed, [&] { ++notifications; });
+    EXPECT_EQ(failureOf(store->simulate(PreviewAlertType::board, 1, "Lost", "")),
+              PreviewAlertStore::saveFailedText);
+    EXPECT_EQ(failureOf(store->clear(before.first().id())), PreviewAlertStore::saveFailedText);
+    EXPECT_EQ(store->events(), before);
+    EXPECT_FALSE(store->isSaving());
+    EXPECT_EQ(notifications, 4);
+    EXPECT_EQ(beeps, 0);
+    QFile::remove(dir);
 }

@@ -280,3 +280,15 @@ std::optional<PreviewAlert::Instant> PreviewAlert::parseInstant(const QString &i
     return Instant(chr::sys_days(date)) + chr::hours(hour) + chr::minutes(minute)
            + chr::seconds(second) + chr::microseconds(micros) - chr::minutes(offsetMinutes);
 }
+
+QString PreviewAlert::localTimeText(Instant instant)
+{
+    const auto secs = chr::floor<chr::seconds>(instant).time_since_epoch().count();
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(secs), Qt::LocalTime);
+    const QDate date = local.date();
+    const QTime time = local.time();
+    return QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month())
+           + QLatin1Char('-') + twoDigits(date.day()) + QLatin1Char(' ') + twoDigits(time.hour())
+           + QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(':')
+           + twoDigits(time.second());
+}

@@ -55,6 +55,8 @@ public:
     // an offset +HH, +HH:MM or +HHMM instead of Z, and no zone at all
     // meaning local time.
     static std::optional<Instant> parseInstant(const QString &text);
+    // Local time as shown to the user: year-MM-DD HH:MM:SS, 24-hour clock.
+    static QString localTimeText(Instant instant);
 
     friend bool operator==(const PreviewAlert &, const PreviewAlert &) = default;
 
