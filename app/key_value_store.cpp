@@ -15,7 +15,11 @@
 #include <string>
 
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+#include <objbase.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 #include <winver.h>
@@ -109,8 +113,8 @@ QString KeyValueStore::cleanFolderName(const QString &name)
 
 namespace {
 
-// One string of the program's version resource, language 0409, trying the
-// code pages 04e4 and then 04b0; empty when neither holds it.
+// One string of the program's version resource, language 0409, from code
+// page 04e4 or, when it is not there, 04b0; cleaned, empty when absent.
 QString versionString(const QByteArray &resource, const wchar_t *name)
 {
     for (const wchar_t *codePage : {L"040904e4", L"040904b0"}) {
@@ -119,10 +123,11 @@ QString versionString(const QByteArray &resource, const wchar_t *name)
         UINT length = 0;
         if (VerQueryValueW(resource.constData(), query.c_str(), &value, &length) && value
             && length > 0) {
-            const QString text = KeyValueStore::cleanFolderName(
-                QString::fromWCharArray(static_cast<const wchar_t *>(value)));
-            if (!text.isEmpty())
-                return text;
+            // The length counts characters, the terminating null included.
+            QString text = QString::fromWCharArray(static_cast<const wchar_t *>(value), int(length));
+            while (text.endsWith(QChar(u'\0')))
+                text.chop(1);
+            return KeyValueStore::cleanFolderName(text);
         }
     }
     return {};
