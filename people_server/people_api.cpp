@@ -11,9 +11,15 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <semaphore>
+
 namespace {
 
 constexpr std::size_t credentialLimit = 1024;
+
+// Each Argon2 check takes 64 MiB for a moment; a burst of sign-ins waits here
+// rather than take the machine's memory.
+std::counting_semaphore<4> passwordChecks(4);
 
 int hexValue(char c)
 {
@@ -185,7 +191,16 @@ void PeopleApi::login(const httplib::Request &request, httplib::Response &respon
         throw ApiError(400, "username and password are required.");
 
     const auto stored = m_store.passwordHash(username);
-    const bool accepted = stored ? PasswordHasher::verify(*stored, password) : (PasswordHasher::verifyDummy(password), false);
+    bool accepted = false;
+    {
+        passwordChecks.acquire();
+        const std::unique_ptr<void, void (*)(void *)> release(&passwordChecks,
+                                                              [](void *) { passwordChecks.release(); });
+        if (stored)
+            accepted = PasswordHasher::verify(*stored, password);
+        else
+            PasswordHasher::verifyDummy(password);
+    }
     if (!accepted)
         throw ApiError(401, "Invalid username or password.");
 

@@ -181,6 +181,12 @@ StartupOptions parseStartupOptions(int argc, const char *const *argv)
         throw std::runtime_error("--token-ttl-s must be positive");
     if (config.useTls() && (config.tlsCert.empty() || config.tlsKey.empty()))
         throw std::runtime_error("HTTPS needs both --tls-cert and --tls-key");
+    // Passwords and tokens travel in clear over plain HTTP, so it stays on
+    // this machine; the app itself allows HTTP only to loopback addresses.
+    const bool loopback = config.host == "127.0.0.1" || config.host == "localhost" || config.host == "::1";
+    if (!loopback && !config.useTls())
+        throw std::runtime_error("plain HTTP is served on loopback only; give --tls-cert and --tls-key to listen on "
+                                 + config.host);
     try {
         FaultSwitches::validate(config.faults);
     } catch (const ApiError &error) {

@@ -1,5 +1,8 @@
 #include "server_fixture.h"
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 const std::string alphaBase = "/api/site-controls/alpha";
@@ -179,6 +182,26 @@ TEST_F(ChangesTest, RequestIdAppliesAChangeOnce)
     const Json dup = {{"requestId", "w-2"}, {"displayName", "Dup"}, {"personRef", "N-001"}};
     EXPECT_EQ(post("/workers", dup).status, 409);
     EXPECT_EQ(post("/workers", dup).status, 409);
+}
+
+TEST_F(ChangesTest, ConcurrentSendsOfOneChangeApplyItOnce)
+{
+    const std::string token = alphaToken();
+    const Json body = assignment("c-same", "issue", "crew/7 a", nullptr, "aa:00:00:00:00:03");
+    std::vector<Reply> replies(8);
+    std::vector<std::thread> senders;
+    for (auto &reply : replies)
+        senders.emplace_back([&, target = &reply] { *target = call("POST", alphaBase + "/assignments", token, body); });
+    for (auto &sender : senders)
+        sender.join();
+    for (const Reply &reply : replies) {
+        EXPECT_EQ(reply.status, 201);
+        EXPECT_EQ(reply.body, replies.front().body);
+    }
+    int open = 0;
+    for (const Json &a : Json(snapshot().at("assignments")))
+        open += a.at("deviceMac") == "aa:00:00:00:00:03" && a.at("validTo").is_null();
+    EXPECT_EQ(open, 1);
 }
 
 TEST_F(ChangesTest, BadBodiesAreRefused)

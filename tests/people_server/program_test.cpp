@@ -1,0 +1,150 @@
+#include "startup_options.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The program as a user starts it, with stdout read line by line.
+class ServerProcess
+{
+public:
+    explicit ServerProcess(std::vector<std::string> args)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char *> argv;
+            static std::string program = PEOPLE_SERVER_BINARY;
+            argv.push_back(program.data());
+            for (auto &arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        m_out = fdopen(out[0], "r");
+    }
+    ~ServerProcess()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+        if (m_out)
+            fclose(m_out);
+    }
+    // Lines up to and including the one that says where it listens.
+    std::vector<std::string> linesUntilListening()
+    {
+        std::vector<std::string> lines;
+        char buffer[512];
+        while (m_out && fgets(buffer, sizeof buffer, m_out)) {
+            lines.emplace_back(buffer);
+            if (lines.back().find("listening on") != std::string::npos)
+                break;
+        }
+        return lines;
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE *m_out = nullptr;
+};
+
+std::string find(const std::vector<std::string> &lines, const std::regex &pattern)
+{
+    for (const auto &line : lines) {
+        std::smatch match;
+        if (std::regex_search(line, match, pattern))
+            return match[1];
+    }
+    return {};
+}
+
+TEST(ProgramTest, DemoSiteStartsAndItsPrintedPasswordSignsIn)
+{
+    std::random_device random;
+    const auto dir = std::filesystem::temp_directory_path() / ("people-program-test-" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+    const std::vector<std::string> args = {"--db", (dir / "people.db").string(), "--seed", PEOPLE_SERVER_SEED,
+                                           "--demo-user", "demo", "--port", "0", "--quiet"};
+    std::string password;
+    for (int run = 0; run < 2; ++run) {
+        ServerProcess server(args);
+        const auto lines = server.linesUntilListening();
+        const std::string port = find(lines, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))"));
+        ASSERT_FALSE(port.empty()) << "no listening line";
+        if (run == 0) {
+            password = find(lines, std::regex(R"(site demo-site, username demo, password (\S+))"));
+            ASSERT_GE(password.size(), 16u);
+        } else {
+            // The second start keeps the data and the password and shows no password.
+            EXPECT_EQ(find(lines, std::regex(R"(password (\S+)$)")), "");
+            EXPECT_EQ(find(lines, std::regex(R"((Seeded))")), "");
+        }
+        httplib::Client client("127.0.0.1", std::stoi(port));
+        const auto login = client.Post("/api/auth/login",
+                                       nlohmann::json{{"username", "demo"}, {"password", password}}.dump(),
+                                       "application/json");
+        ASSERT_TRUE(login);
+        ASSERT_EQ(login->status, 200);
+        const std::string token = nlohmann::json::parse(login->body).at("token");
+        const auto snapshot = client.Get("/api/site-controls/demo-site/workforce",
+                                         httplib::Headers{{"authorization", "Bearer " + token}});
+        ASSERT_TRUE(snapshot);
+        ASSERT_EQ(snapshot->status, 200);
+        const auto body = nlohmann::json::parse(snapshot->body);
+        EXPECT_GE(body.at("people").size(), 10u);
+        EXPECT_GE(body.at("registeredBrisels").size(), 10u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StartupOptionsTest, RefusesUnsafeOrMalformedSettings)
+{
+    const std::vector<std::vector<const char *>> refused = {
+        {"people_server", "--host", "0.0.0.0"},
+        {"people_server", "--tls-cert", "cert.pem"},
+        {"people_server", "--port", "70000"},
+        {"people_server", "--port", "80x"},
+        {"people_server", "--add-user", "demo-site"},
+        {"people_server", "--add-user", ":demo"},
+        {"people_server", "--fail-status", "200"},
+        {"people_server", "--fail-path", "("},
+        {"people_server", "--token-ttl-s", "0"},
+        {"people_server", "--db"},
+        {"people_server", "--frobnicate"},
+    };
+    for (const auto &argv : refused)
+        EXPECT_THROW(parseStartupOptions(int(argv.size()), argv.data()), std::runtime_error) << argv[1];
+
+    const std::vector<const char *> good = {"people_server", "--host", "0.0.0.0", "--tls-cert", "c.pem", "--tls-key",
+                                            "k.pem", "--add-user", "site-a:ann", "--drop-after-apply", "all"};
+    const StartupOptions options = parseStartupOptions(int(good.size()), good.data());
+    EXPECT_TRUE(options.config.useTls());
+    ASSERT_EQ(options.addUsers.size(), 1u);
+    EXPECT_EQ(options.addUsers[0].site, "site-a");
+    EXPECT_EQ(options.addUsers[0].username, "ann");
+    EXPECT_EQ(options.config.faults.dropAfterApply, -1);
+}
+
+} // namespace
