@@ -1,0 +1,192 @@
+#include "api_client/orvel_api_client.h"
+
+#include <QRegularExpression>
+
+#include <curl/curl.h>
+
+namespace {
+
+// The address as curl will request it, or a format failure.
+QByteArray parseAddress(const QString &address)
+{
+    CURLU *url = curl_url();
+    const QByteArray text = address.toUtf8();
+    const CURLUcode parsed = curl_url_set(url, CURLUPART_URL, text.constData(), 0);
+    char *scheme = nullptr;
+    char *full = nullptr;
+    QByteArray result;
+    bool ok = parsed == CURLUE_OK
+              && curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
+              && curl_url_get(url, CURLUPART_URL, &full, 0) == CURLUE_OK;
+    if (ok) {
+        const QByteArray schemeText(scheme);
+        ok = schemeText == "http" || schemeText == "https";
+        result = full;
+    }
+    curl_free(scheme);
+    curl_free(full);
+    curl_url_cleanup(url);
+    if (!ok)
+        throw OrvelFormatFailure(QStringLiteral("Not a valid server address: %1").arg(address));
+    return result;
+}
+
+OrvelApiClient::Json interpretReply(const HttpReplyData &reply, const QString &address)
+{
+    if (!OrvelApiClient::isValidUtf8(reply.body))
+        throw OrvelFormatFailure(QStringLiteral("The reply is not valid UTF-8"));
+    const QString text = QString::fromUtf8(reply.body);
+
+    if (reply.status < 200 || reply.status > 299)
+        throw OrvelHttpFailure(reply.status, OrvelApiClient::errorTextOf(text), address);
+
+    if (text.trimmed().isEmpty())
+        return OrvelApiClient::Json::object();
+    OrvelApiClient::Json json;
+    try {
+        json = OrvelApiClient::Json::parse(reply.body.constBegin(), reply.body.constEnd());
+    } catch (const nlohmann::json::exception &) {
+        throw OrvelFormatFailure(QStringLiteral("The reply is not JSON"));
+    }
+    if (!json.is_object())
+        throw OrvelFormatFailure(QStringLiteral("The reply is not a JSON object"));
+    return json;
+}
+
+} // namespace
+
+OrvelApiClient::OrvelApiClient(const QString &baseUrl, QObject *parent)
+    : OrvelApiClient(baseUrl, OrvelApiClientOptions{}, parent)
+{}
+
+OrvelApiClient::OrvelApiClient(const QString &baseUrl, const OrvelApiClientOptions &options,
+                               QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(clean(baseUrl))
+    , m_http(std::make_shared<CurlHttpClient>(options.http))
+{
+    // Set explicitly, whatever hook is installed: the default server is
+    // always reached at its pinned address.
+    m_http->setConnectionFactory(pravixConnectionFactory(options.pinning));
+}
+
+OrvelApiClient::~OrvelApiClient()
+{
+    dispose();
+}
+
+QString OrvelApiClient::clean(const QString &text)
+{
+    static const QRegularExpression trailingSlashes(QStringLiteral("/+$"));
+    QString cleaned = text.trimmed();
+    cleaned.remove(trailingSlashes);
+    return cleaned;
+}
+
+QCoro::Task<OrvelApiClient::Json> OrvelApiClient::request(QString method, QString path,
+                                                           std::optional<Json> body)
+{
+    return requestWithToken(std::move(method), std::move(path), m_token, std::move(body));
+}
+
+QCoro::Task<OrvelApiClient::Json> OrvelApiClient::requestWithToken(QString method, QString path,
+                                                                    QString token,
+                                                                    std::optional<Json> body)
+{
+    if (m_disposed)
+        throw OrvelClientDisposedFailure();
+
+    const QByteArray url = parseAddress(m_baseUrl + path);
+    HttpRequestSpec spec;
+    spec.method = method.toUtf8();
+    spec.url = url;
+    spec.headers.append("accept: application/json");
+    QString chosen = token.trimmed();
+    if (chosen.isEmpty())
+        chosen = m_token;
+    if (!chosen.isEmpty())
+        spec.headers.append("authorization: Bearer " + chosen.toUtf8());
+    if (body) {
+        spec.headers.append("content-type: application/json; charset=utf-8");
+        try {
+            spec.body = QByteArray::fromStdString(body->dump());
+        } catch (const nlohmann::json::exception &) {
+            throw OrvelFormatFailure(QStringLiteral("The request body is not valid UTF-8"));
+        }
+    }
+
+    // The pool outlives this object while the request runs; after the wait
+    // only locals are used.
+    std::shared_ptr<CurlHttpClient> http = m_http;
+    const HttpReplyData reply = co_await http->send(std::move(spec));
+    co_return interpretReply(reply, QString::fromUtf8(url));
+}
+
+void OrvelApiClient::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_http->close();
+}
+
+QString OrvelApiClient::errorTextOf(const QString &body)
+{
+    try {
+        const Json json = Json::parse(body.toStdString());
+        if (!json.is_object())
+            return body;
+        const auto error = json.find("error");
+        if (error == json.end() || error->is_null())
+            return body;
+        if (error->is_string())
+            return QString::fromStdString(error->get<std::string>());
+        return QString::fromStdString(error->dump());
+    } catch (const nlohmann::json::exception &) {
+        return body;
+    }
+}
+
+bool OrvelApiClient::isValidUtf8(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t value = 0;
+        char32_t minimum = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            value = lead & 0x1F;
+            minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            value = lead & 0x0F;
+            minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            value = lead & 0x07;
+            minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > size)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = data[i + k];
+            if ((next & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (next & 0x3F);
+        }
+        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
