@@ -110,8 +110,10 @@ int serve(const StartupOptions &options)
 
     PeopleServer server(options.config, store);
     const int port = server.bind();
-    if (!options.config.adminTokenFile.empty())
+    if (!options.config.adminTokenFile.empty()) {
         writeSecretFile(options.config.adminTokenFile, server.adminToken());
+        std::printf("Admin endpoint on; its token is in %s\n", options.config.adminTokenFile.c_str());
+    }
     const std::string host = options.config.host.find(':') != std::string::npos ? "[" + options.config.host + "]"
                                                                                 : options.config.host;
     std::printf("people_server listening on %s://%s:%d\n", options.config.useTls() ? "https" : "http", host.c_str(),
