@@ -32,13 +32,24 @@ public:
     // An unknown method gives an invalid QVariant.
     Q_INVOKABLE QVariant invokePlatformMethod(const QString &method, const QVariant &argument);
 
+    // An application that builds its user interface after the entry has
+    // returned (after reading its data) holds the first frame back until
+    // then, so the window does not appear empty. Calls pair up; a redraw
+    // asked for meanwhile happens at the last allowFirstFrame().
+    Q_INVOKABLE void deferFirstFrame();
+    Q_INVOKABLE void allowFirstFrame();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void notifyFrameDrawn();
+    void drawFrame();
 
     Engine *m_engine;
     std::function<void()> m_nextFrame;
     bool m_notifyQueued = false;
+    bool m_firstFrameDrawn = false;
+    bool m_redrawPending = false;
+    int m_firstFrameDeferrals = 0;
 };

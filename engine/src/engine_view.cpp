@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <utility>
+
 EngineView::EngineView(Engine *engine)
     : m_engine(engine)
 {
@@ -26,19 +28,42 @@ void EngineView::forceRedraw()
     // Queued, so whatever the application set up in the same turn of the
     // event loop is part of the frame.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible()) {
-            update();
+        if (!m_firstFrameDrawn && m_firstFrameDeferrals > 0) {
+            m_redrawPending = true;
             return;
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (layout())
-            layout()->activate();
-        const qreal ratio = devicePixelRatioF();
-        QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        frame.setDevicePixelRatio(ratio);
-        frame.fill(Qt::transparent);
-        render(&frame); // paints through paintEvent, which reports the frame
+        drawFrame();
     });
+}
+
+void EngineView::deferFirstFrame()
+{
+    if (!m_firstFrameDrawn)
+        ++m_firstFrameDeferrals;
+}
+
+void EngineView::allowFirstFrame()
+{
+    if (m_firstFrameDeferrals == 0 || --m_firstFrameDeferrals > 0)
+        return;
+    if (std::exchange(m_redrawPending, false))
+        forceRedraw();
+}
+
+void EngineView::drawFrame()
+{
+    if (isVisible()) {
+        update();
+        return;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout())
+        layout()->activate();
+    const qreal ratio = devicePixelRatioF();
+    QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    render(&frame); // paints through paintEvent, which reports the frame
 }
 
 QVariant EngineView::invokePlatformMethod(const QString &method, const QVariant &argument)
@@ -51,6 +76,9 @@ QVariant EngineView::invokePlatformMethod(const QString &method, const QVariant 
 void EngineView::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    if (m_firstFrameDeferrals > 0 && !m_firstFrameDrawn)
+        return; // a paint the application asked to hold back is not the first frame
+    m_firstFrameDrawn = true;
     if (m_nextFrame && !m_notifyQueued) {
         // Children paint after us; report once the whole frame is done.
         m_notifyQueued = true;

@@ -2,9 +2,11 @@
 // It prints what the host hands it and what it sees of the window:
 //   ARGC <n>
 //   ARG <index> <UTF-8 bytes in hex>
-//   SHOWN title=<title> size=<w>x<h> paintsBefore=<n> launchUrl=<reachable|missing>
+//   SHOWN title=<title> size=<w>x<h> paintsBefore=<n> launchUrl=<reachable|missing> late=<0|1>
 // Options among its arguments: --close-after-ms=N closes the window N ms
-// after it appears; --entry-result=N makes the entry return N; --forward=PATH
+// after it appears; --entry-result=N makes the entry return N;
+// --defer-first-frame-ms=N holds the first frame back and adds content
+// ("late") N ms after the entry returned; --forward=PATH
 // runs the entry of the library at PATH in the view as well (to time a real
 // application's start).
 #include "app_entry.h"
@@ -52,9 +54,10 @@ private:
                                   Q_RETURN_ARG(QVariant, reply),
                                   Q_ARG(QString, QStringLiteral("launchUrl")),
                                   Q_ARG(QVariant, QVariant(QStringLiteral("no scheme"))));
-        std::printf("SHOWN title=%s size=%dx%d paintsBefore=%d launchUrl=%s\n",
+        const bool late = m_view->findChild<QWidget *>(QStringLiteral("late-content")) != nullptr;
+        std::printf("SHOWN title=%s size=%dx%d paintsBefore=%d launchUrl=%s late=%d\n",
                     qPrintable(window->windowTitle()), window->width(), window->height(), m_paints,
-                    reply.isValid() ? "reachable" : "missing");
+                    reply.isValid() ? "reachable" : "missing", late ? 1 : 0);
         std::fflush(stdout);
         if (m_closeAfterMs >= 0) {
             QPointer<QWidget> target = window;
@@ -90,6 +93,7 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
     static_assert(std::is_same_v<decltype(&orvel_app_entry), OrvelAppEntry>);
     int closeAfterMs = -1;
     int entryResult = 0;
+    int deferMs = -1;
     QString forward;
     std::printf("ARGC %d\n", argc);
     for (int i = 0; i < argc; ++i) {
@@ -100,6 +104,8 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
             closeAfterMs = text.section(QLatin1Char('='), 1).toInt();
         else if (text.startsWith(QStringLiteral("--entry-result=")))
             entryResult = text.section(QLatin1Char('='), 1).toInt();
+        else if (text.startsWith(QStringLiteral("--defer-first-frame-ms=")))
+            deferMs = text.section(QLatin1Char('='), 1).toInt();
         else if (text.startsWith(QStringLiteral("--forward=")))
             forward = text.section(QLatin1Char('='), 1);
     }
@@ -114,6 +120,19 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
     auto *observer = new Observer(view, content, closeAfterMs);
     content->installEventFilter(observer);
     QCoreApplication::instance()->installEventFilter(observer);
+
+    if (deferMs >= 0) {
+        QMetaObject::invokeMethod(view, "deferFirstFrame", Qt::DirectConnection);
+        QPointer<QWidget> target = view;
+        QTimer::singleShot(deferMs, [target, layout] {
+            if (!target)
+                return;
+            auto *late = new QWidget(target);
+            late->setObjectName(QStringLiteral("late-content"));
+            layout->addWidget(late);
+            QMetaObject::invokeMethod(target, "allowFirstFrame", Qt::DirectConnection);
+        });
+    }
 
     if (!forward.isEmpty()) {
         QLibrary library(forward);

@@ -104,6 +104,15 @@ TEST_F(HostProgram, WindowVelmarAppearsAfterFirstFrameAndClosingEndsWithZero)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 }
 
+TEST_F(HostProgram, WindowWaitsForAFirstFrameTheApplicationHeldBack)
+{
+    stage(QString::fromUtf8(ORVEL_TEST_FAKE_APP));
+    const ProgramRun result = run({QStringLiteral("--defer-first-frame-ms=150"), QStringLiteral("--close-after-ms=0")});
+    ASSERT_TRUE(result.finished) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("late=1"))) << result.out.toStdString();
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 TEST_F(HostProgram, StartFailuresEndWithOneAndTheReasonOnStandardError)
 {
     struct Case { const char *name; QString library; QStringList arguments; QString reason; };
