@@ -3,6 +3,8 @@
 #include "ui/icon_glyphs.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -42,6 +44,26 @@ void drawCentred(QPainter *canvas, const QFontMetricsF &metrics, QPointF centre,
     const double width = metrics.horizontalAdvance(text);
     const double top = centre.y() - metrics.height() / 2;
     canvas->drawText(QPointF(centre.x() - width / 2, top + metrics.ascent()), text);
+}
+
+// Fills a face or panel and draws its outline. The fill is not anti-aliased:
+// the anti-aliased outline, 1.2 wide and centred on the edge, covers its
+// border. The outline goes as separate lines, which the raster engine draws
+// far faster than a stroked closed path of the same shape.
+void fillAndOutline(QPainter *canvas, const QList<QPointF> &points, const QColor &fill)
+{
+    canvas->save();
+    canvas->setRenderHint(QPainter::Antialiasing, false);
+    canvas->setPen(Qt::NoPen);
+    canvas->setBrush(fill);
+    canvas->drawPolygon(points.constData(), int(points.size()));
+    canvas->restore();
+    QList<QLineF> edges;
+    edges.reserve(points.size());
+    for (qsizetype i = 0; i < points.size(); ++i)
+        edges.append(QLineF(points[i], points[(i + 1) % points.size()]));
+    canvas->setPen(QPen(outlineColor, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    canvas->drawLines(edges);
 }
 
 } // namespace
@@ -264,12 +286,8 @@ void BuildingPainter::paintGrid(QPainter *canvas, QSizeF size) const
 
 void BuildingPainter::paintFaces(QPainter *canvas, QSizeF size) const
 {
-    const QPen outline(outlineColor, 1.2);
-    for (const Face &face : faces(size)) {
-        const QPainterPath shape = path(face.points);
-        canvas->fillPath(shape, face.color);
-        canvas->strokePath(shape, outline);
-    }
+    for (const Face &face : faces(size))
+        fillAndOutline(canvas, face.points, face.color);
 }
 
 void BuildingPainter::details(QPainter *canvas, QSizeF size) const
@@ -302,13 +320,17 @@ void BuildingPainter::details(QPainter *canvas, QSizeF size) const
 
 void BuildingPainter::paintSidePanels(QPainter *canvas, QSizeF size) const
 {
-    const QPen outline(outlineColor, 1.2);
+    const double sideX = m_sin >= 0 ? -halfWidth : halfWidth;
     for (int n = 1; n <= levelCount; ++n) {
         if (!levelVisible(n))
             continue;
-        const QPainterPath panel = workerSide(n, size);
-        canvas->fillPath(panel, QColor(0xFF23485D));
-        canvas->strokePath(panel, outline);
+        // The corners of workerSide(n).
+        const double b = base(n);
+        fillAndOutline(canvas,
+                       {project(V{sideX, b, -halfLength}, size), project(V{sideX, b, halfLength}, size),
+                        project(V{sideX, b + levelHeight, halfLength}, size),
+                        project(V{sideX, b + levelHeight, -halfLength}, size)},
+                       QColor(0xFF23485D));
     }
 }
 
@@ -355,34 +377,69 @@ void BuildingPainter::paintSimulatedWorkers(QPainter *canvas, QSizeF size) const
     }
 }
 
-void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels) const
+void BuildingPainter::drawPin(QPainter *canvas, QPointF anchor, const MarkerType &type,
+                              bool selected, bool alerted)
 {
     static constexpr QRgb cableColor = 0xFFFFBD13;
+    if (alerted) {
+        canvas->setPen(Qt::NoPen);
+        canvas->setBrush(withOpacity(0xFFFF3838, 0.35));
+        canvas->drawEllipse(anchor, 20, 20);
+    }
+    const QPainterPath pin = pinPath(anchor);
+    canvas->fillPath(pin, QColor::fromRgba(type.color));
+    canvas->strokePath(pin, selected ? QPen(Qt::white, 2) : QPen(QColor(0, 0, 0, 97), 1));
+
     const QFont glyphFont = iconFont(15);
     const QFontMetricsF glyphMetrics(glyphFont);
-    const QColor halo = withOpacity(0xFFFF3838, 0.35);
-    const QPen selectedPen(Qt::white, 2);
-    const QPen plainPen(QColor(0, 0, 0, 97), 1);
+    const QString glyph = glyphText(type.icon);
     canvas->setFont(glyphFont);
+    canvas->setPen(type.color == cableColor ? QColor(0xFF172432) : QColor(Qt::white));
+    const double width = glyphMetrics.horizontalAdvance(glyph);
+    canvas->drawText(QPointF(anchor.x() - width / 2, anchor.y() - 11 + glyphMetrics.ascent()), glyph);
+}
+
+void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels) const
+{
+    // Pins of one look are drawn once into an image and then copied to each
+    // place, snapped to the device pixel grid: stroking and text layout per
+    // pin would not fit thousands of pins into a frame. Under a rotating or
+    // scaling transform the pins are painted one by one.
+    const QTransform transform = canvas->transform();
+    const bool useSprites = transform.type() <= QTransform::TxTranslate;
+    const double ratio = canvas->device() ? canvas->device()->devicePixelRatioF() : 1.0;
+    static constexpr double spriteHalf = 24; // the halo (radius 20) with room for anti-aliasing
+    QHash<quint64, QImage> sprites;
 
     for (qsizetype i = 0; i < m_marks->size(); ++i) {
         if (!markerVisible(i, size, panels))
             continue;
         const Mark &mark = m_marks->at(i);
         const QPointF anchor = project(markerAnchor(i), size);
-        const QPainterPath pin = pinPath(anchor);
-        if (m_alertLabels->contains(mark.label)) {
-            canvas->setPen(Qt::NoPen);
-            canvas->setBrush(halo);
-            canvas->drawEllipse(anchor, 20, 20);
+        const bool selected = m_selected == mark.label;
+        const bool alerted = m_alertLabels->contains(mark.label);
+        if (!useSprites) {
+            drawPin(canvas, anchor, mark.type, selected, alerted);
+            continue;
         }
-        canvas->fillPath(pin, QColor::fromRgba(mark.type.color));
-        canvas->strokePath(pin, m_selected == mark.label ? selectedPen : plainPen);
-
-        const QString glyph = glyphText(mark.type.icon);
-        canvas->setPen(mark.type.color == cableColor ? QColor(0xFF172432) : QColor(Qt::white));
-        const double width = glyphMetrics.horizontalAdvance(glyph);
-        canvas->drawText(QPointF(anchor.x() - width / 2, anchor.y() - 11 + glyphMetrics.ascent()),
-                         glyph);
+        const quint64 key = quint64(mark.type.color) | (quint64(mark.type.icon) << 32)
+                            | (quint64(selected) << 48) | (quint64(alerted) << 49);
+        auto sprite = sprites.find(key);
+        if (sprite == sprites.end()) {
+            const int side = int(std::ceil(2 * spriteHalf * ratio));
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter spritePainter(&image);
+            spritePainter.setRenderHint(QPainter::Antialiasing);
+            spritePainter.setRenderHint(QPainter::TextAntialiasing);
+            drawPin(&spritePainter, QPointF(spriteHalf, spriteHalf), mark.type, selected, alerted);
+            spritePainter.end();
+            sprite = sprites.insert(key, image);
+        }
+        const QPointF device = transform.map(anchor) * ratio;
+        const QPointF snapped = transform.inverted().map(
+            QPointF(std::round(device.x()), std::round(device.y())) / ratio);
+        canvas->drawImage(snapped - QPointF(spriteHalf, spriteHalf), *sprite);
     }
 }

@@ -86,6 +86,8 @@ private:
     void paintSidePanels(QPainter *canvas, QSizeF size) const;
     void paintSimulatedWorkers(QPainter *canvas, QSizeF size) const;
     void paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels) const;
+    static void drawPin(QPainter *canvas, QPointF anchor, const MarkerType &type, bool selected,
+                        bool alerted);
 
     double m_rotation;
     double m_zoom;
