@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLayout>
-#include <QPainter>
 #include <QTimer>
 
 #include <utility>
