@@ -1,0 +1,107 @@
+#include "velmar_desktop/desktop_main_area.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QScrollArea *scrollArea(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
+                                         "QScrollArea > QWidget > QWidget { background: transparent; }"));
+    return scroll;
+}
+
+} // namespace
+
+DesktopMainArea::DesktopMainArea(QWidget *building, QWidget *side, QWidget *parent)
+    : QWidget(parent)
+    , m_building(building)
+    , m_side(side)
+{
+    setObjectName(QStringLiteral("desktop-main-area"));
+    m_stack = new QStackedLayout(this);
+
+    m_rowPage = new QWidget(this);
+    auto *row = new QHBoxLayout(m_rowPage);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_rowBuildingSlot = new QVBoxLayout;
+    m_rowBuildingSlot->setContentsMargins(20, 20, 20, 20);
+    row->addLayout(m_rowBuildingSlot, 1);
+    m_sideScroll = scrollArea(m_rowPage);
+    m_sideScroll->setObjectName(QStringLiteral("side-panel-scroll"));
+    m_sideScroll->setFixedWidth(300);
+    row->addWidget(m_sideScroll);
+    m_stack->addWidget(m_rowPage);
+
+    m_columnScroll = scrollArea(this);
+    m_columnScroll->setObjectName(QStringLiteral("desktop-column-scroll"));
+    m_columnContent = new QWidget;
+    m_columnLayout = new QVBoxLayout(m_columnContent);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->setSpacing(0);
+    m_columnBuilding = new QWidget(m_columnContent);
+    auto *buildingMargin = new QVBoxLayout(m_columnBuilding);
+    buildingMargin->setContentsMargins(10, 10, 10, 10);
+    m_columnLayout->addWidget(m_columnBuilding);
+    m_columnScroll->setWidget(m_columnContent);
+    m_stack->addWidget(m_columnScroll);
+
+    arrange(true);
+}
+
+QWidget *DesktopMainArea::buildingHolder() const
+{
+    return m_row ? m_rowPage : m_columnBuilding;
+}
+
+void DesktopMainArea::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange(event->size().width() >= rowMinWidth);
+    if (!m_row)
+        sizeColumn();
+}
+
+void DesktopMainArea::arrange(bool row)
+{
+    if (m_arranged && row == m_row)
+        return;
+    m_arranged = true;
+    m_row = row;
+    if (row) {
+        if (m_columnLayout->indexOf(m_side) >= 0)
+            m_columnLayout->removeWidget(m_side);
+        m_rowBuildingSlot->addWidget(m_building);
+        m_building->setMinimumHeight(0);
+        m_building->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_sideScroll->setWidget(m_side);
+        m_stack->setCurrentWidget(m_rowPage);
+    } else {
+        if (m_sideScroll->widget() == m_side)
+            m_sideScroll->takeWidget();
+        m_columnBuilding->layout()->addWidget(m_building);
+        m_side->setParent(m_columnContent);
+        m_columnLayout->addWidget(m_side);
+        m_side->show();
+        m_stack->setCurrentWidget(m_columnScroll);
+    }
+    m_building->show();
+}
+
+void DesktopMainArea::sizeColumn()
+{
+    const int share = int(std::lround(columnBuildingShare * height()));
+    m_building->setFixedHeight(std::max(columnMinBuildingHeight, share));
+}

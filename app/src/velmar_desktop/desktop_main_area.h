@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+
+// The main area of the desktop below the section buttons. From 850 wide it
+// is a row: the building content with a margin of 20 taking the width left,
+// and the side panel 300 wide and full height, scrolling on its own. Below
+// that it is one scrolling column: the building content with a margin of
+// 10 and 0.72 of the area's height but at least 740 high, above the side
+// panel.
+class DesktopMainArea final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int rowMinWidth = 850;
+    static constexpr int columnMinBuildingHeight = 740;
+    static constexpr double columnBuildingShare = 0.72;
+
+    // Takes over both widgets.
+    DesktopMainArea(QWidget *building, QWidget *side, QWidget *parent = nullptr);
+
+    bool isRow() const { return m_row; }
+    // The widget that holds the building content in the current arrangement.
+    QWidget *buildingHolder() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrange(bool row);
+    void sizeColumn();
+
+    QWidget *m_building;
+    QWidget *m_side;
+    QStackedLayout *m_stack = nullptr;
+    // Row arrangement.
+    QWidget *m_rowPage = nullptr;
+    QVBoxLayout *m_rowBuildingSlot = nullptr;
+    QScrollArea *m_sideScroll = nullptr;
+    // Column arrangement.
+    QScrollArea *m_columnScroll = nullptr;
+    QWidget *m_columnContent = nullptr;
+    QWidget *m_columnBuilding = nullptr;
+    QVBoxLayout *m_columnLayout = nullptr;
+    bool m_row = true;
+    bool m_arranged = false;
+};
