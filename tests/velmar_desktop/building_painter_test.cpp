@@ -304,6 +304,25 @@ TEST(BuildingPainter, PaintsOutlineHaloAndGlyphColours)
     EXPECT_EQ(countPixels(plain, glyphArea(board), dark), 0);
 }
 
+TEST(BuildingPainter, PinsFollowAScaledCanvas)
+{
+    Inputs in;
+    in.marks = {mark("board", 1, 0.5, 0.5, 2)};
+    in.selected = QStringLiteral("board \u00B7 Level 1");
+    const BuildingPainter painter = painterFor(in);
+    const QPointF board = painter.project(painter.markerAnchor(0), canvas);
+
+    QImage image((canvas * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter qp(&image);
+    qp.scale(2, 2);
+    painter.paint(&qp, canvas);
+    qp.end();
+    EXPECT_GT(look(image, (board - QPointF(0, 17)) * 2).minChannel, 230); // white outline
+    const QColor fill = image.pixelColor(((board + QPointF(-10, -4)) * 2).toPoint());
+    EXPECT_EQ(fill.rgb(), QColor(0xFFEF2924).rgb());
+}
+
 TEST(BuildingPainter, SimulatedLabelsOnlyAfterPublication)
 {
     Inputs in;

@@ -56,7 +56,8 @@ void BuildingCanvas::refresh()
 
 void BuildingCanvas::paintEvent(QPaintEvent *)
 {
-    if (!m_painter && m_factory)
+    // Always from the current state, so any update() shows it.
+    if (m_factory)
         m_painter = m_factory();
     if (!m_painter)
         return;

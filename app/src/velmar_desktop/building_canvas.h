@@ -43,7 +43,8 @@ public:
     const BuildingViewState &viewState() const { return m_state; }
 
     void setPainterFactory(PainterFactory factory);
-    // Builds a new painter and repaints when it draws differently.
+    // Builds a new painter and repaints when it draws differently from the
+    // last one. Every paint also builds its painter afresh.
     void refresh();
 
     // The painter of the last refresh or paint, if any.
