@@ -182,3 +182,30 @@ TEST(FloorPainter, ElementsWithoutUsableMembersAreSkipped)
     EXPECT_TRUE(near(drawn.pixel(8, 97), 0xFF7C8C9A));
     EXPECT_TRUE(near(drawn.pixel(150, 30), blend(FloorPainter::backgroundColor, 0xFF4AD5E9, 0.25)));
 }
+
+TEST(FloorPainter, ItemsUnderScaledAndRotatedCanvases)
+{
+    const QList<FloorItem> items = {FloorItem("Board", "DB board", 0.5, 0.5)};
+    // A high-density screen: two device pixels per logical pixel.
+    QImage dense(canvas * 2, QImage::Format_ARGB32_Premultiplied);
+    dense.setDevicePixelRatio(2);
+    dense.fill(Qt::transparent);
+    {
+        QPainter painter(&dense);
+        FloorPainter(items, {}, {}).paint(painter, QSizeF(canvas));
+    }
+    EXPECT_TRUE(near(dense.pixel(205 + 24, 105), 0xFFEF2924));
+    EXPECT_TRUE(near(dense.pixel(205 + 30, 105 + 14), FloorPainter::backgroundColor));
+
+    // A canvas turned a quarter turn still draws the disc around the centre.
+    QImage turned(QSize(105, 205), QImage::Format_ARGB32_Premultiplied);
+    turned.fill(Qt::transparent);
+    {
+        QPainter painter(&turned);
+        painter.translate(105, 0);
+        painter.rotate(90);
+        FloorPainter(items, {}, {}).paint(painter, QSizeF(canvas));
+    }
+    EXPECT_TRUE(near(turned.pixel(52, 102 + 12), 0xFFEF2924));
+    EXPECT_TRUE(near(turned.pixel(40, 112), FloorPainter::backgroundColor));
+}

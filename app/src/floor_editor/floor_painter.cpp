@@ -38,6 +38,8 @@ void FloorPainter::paint(QPainter &painter, const QSizeF &size) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // Item copies land on whole device pixels rather than being resampled.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const qreal w = size.width();
     const qreal h = size.height();
 
@@ -60,47 +62,77 @@ void FloorPainter::paint(QPainter &painter, const QSizeF &size) const
     }
     paintZone(painter, size, m_pendingPoints, QColor::fromRgba(zoneColor), false);
 
-    // Each kind's glyph is laid out once per paint; every item is centred on
-    // its disc by the laid-out box.
-    const QFont font = iconFont(glyphSize);
-    const QFontMetricsF metrics(font);
-    struct GlyphLayout
-    {
-        QString text;
-        QPointF offset; // from the item's centre to the baseline origin
-    };
-    std::array<GlyphLayout, 5> layouts;
-    const QList<AssetKind> &kinds = assetKinds();
-    for (qsizetype i = 0; i < kinds.size() && i < qsizetype(layouts.size()); ++i) {
-        GlyphLayout &layout = layouts[std::size_t(i)];
-        layout.text = glyphText(kinds[i].glyph);
-        const qreal boxWidth = metrics.horizontalAdvance(layout.text);
-        layout.offset = QPointF(-boxWidth / 2, -metrics.height() / 2 + metrics.ascent());
-    }
-    painter.setFont(font);
-    const QPen glyphPen(QColor::fromRgba(0xFFFFFFFF));
-    for (const FloorItem &item : m_items) {
-        const auto position = item.position();
-        if (!position)
-            continue;
-        const auto typeMember = item.json().find("type");
-        const AssetKind &kind = typeMember != item.json().end() && typeMember->is_string()
-                                    ? assetKindFor(std::string_view(
-                                        typeMember->get_ref<const std::string &>()))
-                                    : assetKindFor(QStringLiteral("Custom item"));
-        const std::size_t row = std::size_t(&kind - kinds.constData());
-        const QPointF centre = at(size, *position);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(kind.color));
-        painter.drawEllipse(centre, itemRadius, itemRadius);
-        painter.setPen(glyphPen);
-        painter.drawText(centre + layouts[row].offset, layouts[row].text);
-    }
+    paintItems(painter, size);
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgba(outlineColor), 2));
     painter.drawRect(QRectF(0, 0, w, h));
     painter.restore();
+}
+
+void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
+{
+    // Each kind's glyph is laid out once per paint. Where the canvas maps to
+    // device pixels by a plain uniform scale, which is how screens paint,
+    // each kind's disc with its glyph is drawn once into an image at device
+    // resolution and every item is a copy of it: rasterising an anti-aliased
+    // disc and a glyph for every item costs several times as much.
+    const QFont font = iconFont(glyphSize);
+    const QFontMetricsF metrics(font);
+    const QList<AssetKind> &kinds = assetKinds();
+    std::array<QString, 5> glyphs;
+    std::array<QPointF, 5> baselineOffsets;
+    for (std::size_t row = 0; row < glyphs.size(); ++row) {
+        glyphs[row] = glyphText(kinds[qsizetype(row)].glyph);
+        // The centre of the laid-out box lies on the item's centre.
+        baselineOffsets[row] = QPointF(-metrics.horizontalAdvance(glyphs[row]) / 2,
+                                       -metrics.height() / 2 + metrics.ascent());
+    }
+    const auto drawDisc = [&](QPainter &target, QPointF centre, std::size_t row) {
+        target.setPen(Qt::NoPen);
+        target.setBrush(QColor::fromRgba(kinds[qsizetype(row)].color));
+        target.drawEllipse(centre, itemRadius, itemRadius);
+        target.setFont(font);
+        target.setPen(QColor::fromRgba(0xFFFFFFFF));
+        target.drawText(centre + baselineOffsets[row], glyphs[row]);
+    };
+
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    const bool copies = device.type() <= QTransform::TxScale && scale > 0 && scale == device.m22();
+    // Half the copied square: the disc and a pixel for its soft edge.
+    const qreal extent = itemRadius + 1;
+    std::array<QImage, 5> sprites;
+    const auto sprite = [&](std::size_t row) -> const QImage & {
+        QImage &image = sprites[row];
+        if (image.isNull()) {
+            const int side = int(std::ceil(2 * extent * scale));
+            image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter target(&image);
+            target.setRenderHint(QPainter::Antialiasing);
+            target.setRenderHint(QPainter::TextAntialiasing);
+            drawDisc(target, QPointF(extent, extent), row);
+        }
+        return image;
+    };
+
+    for (const FloorItem &item : m_items) {
+        const auto position = item.position();
+        if (!position)
+            continue;
+        const auto type = item.json().find("type");
+        const AssetKind &kind = type != item.json().end() && type->is_string()
+                                    ? assetKindFor(std::string_view(type->get_ref<const std::string &>()))
+                                    : assetKindFor(std::string_view());
+        const auto row = std::size_t(&kind - kinds.constData());
+        const QPointF centre = at(size, *position);
+        if (copies)
+            painter.drawImage(centre - QPointF(extent, extent), sprite(row));
+        else
+            drawDisc(painter, centre, row);
+    }
 }
 
 void FloorPainter::paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners,

@@ -40,6 +40,7 @@ public:
     bool shouldRepaint(const FloorPainter &) const { return true; }
 
 private:
+    void paintItems(QPainter &painter, const QSizeF &size) const;
     void paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners,
                    QColor color, bool closed) const;
 
