@@ -223,3 +223,19 @@ TEST_F(CanvasFixture, TouchPinchAndOneFingerDrag)
     // After the drag the pins stand on the front wall; whichever is there is picked.
     EXPECT_EQ(tapped.count(), 1);
 }
+
+TEST_F(CanvasFixture, KeyboardTurnsAndZooms)
+{
+    QSignalSpy changed(&m_canvas, &BuildingCanvas::viewChanged);
+    QTest::keyClick(&m_canvas, Qt::Key_Right);
+    EXPECT_NEAR(m_canvas.viewState().rotation(), 2.55 + 0.1, 1e-9);
+    QTest::keyClick(&m_canvas, Qt::Key_Left);
+    QTest::keyClick(&m_canvas, Qt::Key_Left);
+    EXPECT_NEAR(m_canvas.viewState().rotation(), 2.45, 1e-9);
+    QTest::keyClick(&m_canvas, Qt::Key_Plus);
+    EXPECT_NEAR(m_canvas.viewState().zoom(), 1.1, 1e-12);
+    QTest::keyClick(&m_canvas, Qt::Key_Minus);
+    QTest::keyClick(&m_canvas, Qt::Key_Minus);
+    EXPECT_NEAR(m_canvas.viewState().zoom(), 0.9, 1e-12);
+    EXPECT_EQ(changed.count(), 6);
+}
