@@ -1,0 +1,347 @@
+#include "floor_editor/floor_editor.h"
+
+#include "floor_editor/dimension_field.h"
+#include "floor_editor/floor_discard_dialog.h"
+#include "floor_editor/floor_editor_controls.h"
+#include "floor_editor/floor_plan_area.h"
+#include "floor_editor/floor_plan_panel.h"
+#include "floor_editor/floor_plan_storage.h"
+#include "ui/busy_indicator.h"
+#include "ui/glyph_icon.h"
+#include "ui/icon_glyphs.h"
+#include "ui/text_input_dialog.h"
+#include "ui/title_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QColor background(0xFF071625);
+
+const char *const titleBarStyle
+    = "TitleBar { background-color: #071625; border-bottom: 1px solid #173B4E; }"
+      "QLabel { color: #FFFFFF; }"
+      "QPushButton#save-floor { background-color: #4AD5E9; color: #071625; border: none;"
+      "  border-radius: 12px; padding: 8px 16px; font-weight: 700; }"
+      "QPushButton#save-floor:focus { border: 2px solid #FFFFFF; }"
+      "QPushButton#save-floor:disabled { background-color: #1E4055; color: #6F8A9C; }";
+
+const char *const pagesStyle
+    = "#floor-editor-pages, #floor-editor-wide, #floor-editor-loading { background-color: #071625; }"
+      "QScrollArea { background-color: #071625; border: none; }"
+      "#floor-editor-stacked-content { background-color: #071625; }"
+      "#floor-plan-panel { background-color: #0D2234; border: 1px solid #173B4E; border-radius: 18px; }"
+      "#floor-controls { background-color: #0D2234; }"
+      "QLabel { color: #C1D4DF; background: transparent; }"
+      "QLabel[role=\"caption\"] { color: #91AABD; }"
+      "QLabel[role=\"title\"] { color: #FFFFFF; }"
+      "QLabel[role=\"muted\"] { color: #91AABD; }"
+      "QLabel[role=\"note\"] { color: #FFC76A; }"
+      "QLabel[role=\"accent\"] { color: #4AD5E9; }"
+      "QLabel[role=\"fieldLabel\"] { color: #C1D4DF; font-weight: 600; }"
+      "QLabel[role=\"unit\"] { color: #91AABD; }"
+      "QLineEdit { background-color: #102A3D; color: #FFFFFF; border: 1px solid #345064;"
+      "  border-radius: 12px; padding: 9px 12px; selection-background-color: #216184; }"
+      "QLineEdit:focus { border: 2px solid #4AD5E9; }"
+      "QPushButton[role=\"outlined\"] { background: transparent; color: #C1D4DF;"
+      "  border: 1px solid #345064; border-radius: 12px; padding: 8px 12px; font-weight: 700; }"
+      "QPushButton[role=\"accent\"] { background-color: #4AD5E9; color: #071625; border: none;"
+      "  border-radius: 12px; padding: 8px 12px; font-weight: 700; }"
+      "QPushButton[role=\"outlined\"]:focus { border: 2px solid #4AD5E9; }"
+      "QPushButton[role=\"accent\"]:focus { border: 2px solid #FFFFFF; }"
+      "QFrame[role=\"placedRow\"] { background-color: #102A3D; border: 1px solid #1E4055;"
+      "  border-radius: 12px; }"
+      "QToolButton { border: none; border-radius: 8px; padding: 4px; }"
+      "QToolButton:focus { border: 2px solid #4AD5E9; }"
+      "QToolButton:hover { background-color: #173B4E; }";
+
+} // namespace
+
+FloorEditor::FloorEditor(int level, QWidget *parent)
+    : Screen(parent)
+    , m_model(std::clamp(level, 1, 4))
+{
+    setObjectName(QStringLiteral("floor-editor"));
+    buildView();
+    refresh();
+    load();
+}
+
+FloorEditor::~FloorEditor() = default;
+
+void FloorEditor::buildView()
+{
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, background);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    setPalette(dark);
+
+    TitleBar *bar = titleBar();
+    bar->setTitle(m_model.title());
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QString::fromLatin1(titleBarStyle));
+    bar->backButton()->setIcon(glyphIcon(Glyph::ArrowBack, Qt::white));
+    m_save = bar->addTextAction(QStringLiteral("Save"), Glyph::Save, QStringLiteral("save-floor"));
+    m_save->setIcon(glyphIcon(Glyph::Save, background));
+    m_save->setAccessibleName(QStringLiteral("Save"));
+    m_save->setFocusPolicy(Qt::StrongFocus);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+
+    m_pages = new QStackedWidget(body());
+    m_pages->setObjectName(QStringLiteral("floor-editor-pages"));
+    m_pages->setStyleSheet(QString::fromLatin1(pagesStyle));
+    auto *bodyLayout = new QVBoxLayout(body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(m_pages);
+    body()->installEventFilter(this);
+
+    auto *loading = new QWidget(m_pages);
+    loading->setObjectName(QStringLiteral("floor-editor-loading"));
+    m_busy = new BusyIndicator(loading);
+    m_busy->setObjectName(QStringLiteral("floor-editor-busy"));
+    m_busy->setColour(QColor(0xFF4AD5E9));
+    m_busy->setAccessibleName(QStringLiteral("Loading the floor plan"));
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(m_busy, 0, Qt::AlignCenter);
+    m_pages->addWidget(loading);
+
+    m_plan = new FloorPlanPanel(m_model, m_pages);
+    connect(m_plan, &FloorPlanPanel::tapped, this, &FloorEditor::tap);
+    m_controls = new FloorEditorControls(m_pages);
+    connect(m_controls, &FloorEditorControls::widthEdited, this,
+            [this](const QString &text) { m_model.document().setWidthText(text); });
+    connect(m_controls, &FloorEditorControls::lengthEdited, this,
+            [this](const QString &text) { m_model.document().setLengthText(text); });
+    connect(m_controls, &FloorEditorControls::toolChosen, this, &FloorEditor::choose);
+    connect(m_controls, &FloorEditorControls::undoPointRequested, this, [this] {
+        m_model.undoPoint();
+        refresh();
+    });
+    connect(m_controls, &FloorEditorControls::cancelZoneRequested, this, [this] {
+        m_model.cancelZone();
+        refresh();
+    });
+    connect(m_controls, &FloorEditorControls::finishZoneRequested, this, [this] { finishZone(); });
+    connect(m_controls, &FloorEditorControls::removeItemRequested, this, [this](qsizetype index) {
+        m_model.removeItem(index);
+        refresh();
+    });
+    connect(m_controls, &FloorEditorControls::removeZoneRequested, this, [this](qsizetype index) {
+        m_model.removeZone(index);
+        refresh();
+    });
+
+    // Wide: the plan panel fills the left, the controls scroll on their own
+    // at the right.
+    m_wideLayoutPage = new QWidget(m_pages);
+    m_wideLayoutPage->setObjectName(QStringLiteral("floor-editor-wide"));
+    m_wideRow = new QHBoxLayout(m_wideLayoutPage);
+    m_wideRow->setContentsMargins(16, 16, 0, 16);
+    m_wideRow->setSpacing(16);
+    m_controlsScroll = new QScrollArea(m_wideLayoutPage);
+    m_controlsScroll->setObjectName(QStringLiteral("floor-controls-scroll"));
+    m_controlsScroll->setFixedWidth(controlsWidth);
+    m_controlsScroll->setWidgetResizable(true);
+    m_controlsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_controlsScroll->setFrameShape(QFrame::NoFrame);
+    m_wideRow->addWidget(m_controlsScroll);
+    m_pages->addWidget(m_wideLayoutPage);
+
+    // Narrow: one scrolling column, the plan panel 500 high on top.
+    m_stackedScroll = new QScrollArea(m_pages);
+    m_stackedScroll->setObjectName(QStringLiteral("floor-editor-stacked"));
+    m_stackedScroll->setWidgetResizable(true);
+    m_stackedScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_stackedScroll->setFrameShape(QFrame::NoFrame);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("floor-editor-stacked-content"));
+    m_stackedColumn = new QVBoxLayout(column);
+    m_stackedColumn->setContentsMargins(12, 12, 12, 12);
+    m_stackedColumn->setSpacing(12);
+    m_stackedScroll->setWidget(column);
+    m_pages->addWidget(m_stackedScroll);
+
+    m_pages->setCurrentIndex(0);
+}
+
+bool FloorEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == body() && event->type() == QEvent::Resize && m_model.isLoaded())
+        applyLayout();
+    return Screen::eventFilter(watched, event);
+}
+
+void FloorEditor::applyLayout()
+{
+    const bool wide = body()->width() >= wideLayoutWidth;
+    if (m_layoutPlaced && wide == m_wide)
+        return;
+    m_layoutPlaced = true;
+    m_wide = wide;
+
+    if (wide) {
+        m_stackedColumn->removeWidget(m_plan);
+        m_stackedColumn->removeWidget(m_controls);
+        m_plan->setMinimumHeight(0);
+        m_plan->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_wideRow->insertWidget(0, m_plan, 1);
+        m_controlsScroll->setWidget(m_controls);
+        m_pages->setCurrentWidget(m_wideLayoutPage);
+    } else {
+        if (m_controlsScroll->widget() == m_controls)
+            m_controlsScroll->takeWidget();
+        m_wideRow->removeWidget(m_plan);
+        m_plan->setFixedHeight(stackedPlanHeight);
+        m_stackedColumn->addWidget(m_plan);
+        m_stackedColumn->addWidget(m_controls);
+        m_pages->setCurrentWidget(m_stackedScroll);
+    }
+    m_plan->show();
+    m_controls->show();
+}
+
+void FloorEditor::refresh()
+{
+    m_save->setEnabled(m_model.canSave());
+    if (!m_model.isLoaded()) {
+        m_pages->setCurrentIndex(0);
+        return;
+    }
+    m_busy->setRunning(false);
+    applyLayout();
+    m_plan->refresh();
+    m_controls->refresh(m_model);
+}
+
+QCoro::Task<> FloorEditor::load()
+{
+    QPointer<FloorEditor> self(this);
+    FloorPlanLoad result;
+    try {
+        result = co_await FloorPlanStorage::load(m_model.level());
+    } catch (...) {
+        // Nothing could be read: the defaults, with the read message.
+        result = FloorPlanLoad{};
+        result.readFailed = true;
+    }
+    if (!self)
+        co_return;
+    const bool readFailed = result.readFailed;
+    m_model.finishLoad(std::move(result));
+    if (readFailed)
+        showMessage(QString::fromLatin1(FloorPlanLoad::readErrorMessage));
+    refresh();
+    emit loaded();
+}
+
+QCoro::Task<> FloorEditor::save()
+{
+    if (!m_model.canSave())
+        co_return;
+    const FloorEditorModel::SaveStart start = m_model.beginSave();
+    if (start.refusal) {
+        showMessage(*start.refusal);
+        co_return;
+    }
+    refresh(); // the plan takes the new size; Save is disabled
+
+    QPointer<FloorEditor> self(this);
+    bool written = false;
+    try {
+        written = co_await FloorPlanStorage::save(m_model.level(), start.text);
+    } catch (...) {
+        written = false;
+    }
+    if (!self)
+        co_return;
+    showMessage(m_model.finishSave(written, start.text));
+    refresh();
+    emit saveFinished(written);
+}
+
+void FloorEditor::tap(QPointF point)
+{
+    if (!m_model.isLoaded() || m_askingName)
+        return;
+    switch (m_model.tap(point)) {
+    case FloorEditorModel::TapResult::Nothing:
+        return;
+    case FloorEditorModel::TapResult::CornerAdded:
+        refresh();
+        return;
+    case FloorEditorModel::TapResult::AskItemName:
+        addItem(m_model.tool(), point);
+        return;
+    }
+}
+
+void FloorEditor::choose(const QString &tool)
+{
+    if (const auto refusal = m_model.choose(tool))
+        showMessage(*refusal);
+    refresh();
+}
+
+QCoro::Task<> FloorEditor::addItem(QString kind, QPointF point)
+{
+    QPointer<FloorEditor> self(this);
+    const std::optional<QString> name = co_await askName(QStringLiteral("Add ") + kind, kind);
+    if (!self || !name)
+        co_return;
+    m_model.addItem(*name, kind, point);
+    refresh();
+}
+
+QCoro::Task<> FloorEditor::finishZone()
+{
+    if (m_askingName)
+        co_return;
+    if (const auto refusal = m_model.checkFinishZone()) {
+        showMessage(*refusal);
+        co_return;
+    }
+    QPointer<FloorEditor> self(this);
+    const QString tool = m_model.tool();
+    const std::optional<QString> name = co_await askName(QStringLiteral("Name ") + tool, tool);
+    if (!self || !name)
+        co_return;
+    m_model.finishZone(*name);
+    refresh();
+}
+
+QCoro::Task<std::optional<QString>> FloorEditor::askName(QString title, QString prefilled)
+{
+    QPointer<FloorEditor> self(this);
+    m_askingName = true;
+    std::optional<QString> name = co_await textInputDialog(this, title, QStringLiteral("Name"), prefilled,
+                                                           FloorEditorModel::nameMaxLength);
+    if (!self)
+        co_return std::nullopt;
+    m_askingName = false;
+    co_return name;
+}
+
+QCoro::Task<bool> FloorEditor::tryPop()
+{
+    if (m_model.isExitConfirmed())
+        co_return true;
+    if (!m_model.isLoaded())
+        co_return false;
+    if (m_model.needsDiscardQuestion()) {
+        QPointer<FloorEditor> self(this);
+        const bool discard = co_await askDiscardFloorChanges(this);
+        if (!self || !discard)
+            co_return false;
+    }
+    m_model.confirmExit();
+    co_return true;
+}
