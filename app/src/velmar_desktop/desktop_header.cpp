@@ -16,6 +16,9 @@ DesktopHeader::DesktopHeader(QWidget *parent)
 {
     setObjectName(QStringLiteral("desktop-header"));
     setFixedHeight(barHeight);
+    // The caption and the chip give way in narrow windows, so the header
+    // must not hold the window at the width they need.
+    setMinimumWidth(1);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 1);
