@@ -4,6 +4,7 @@
 #include "floor_editor/floor_json_access.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -99,7 +100,10 @@ void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
 
     const QTransform device = painter.deviceTransform();
     const qreal scale = device.m11();
-    const bool copies = device.type() <= QTransform::TxScale && scale > 0 && scale == device.m22();
+    // Vector outputs (PDF, pictures) and large zooms get real shapes.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    const bool copies = raster && device.type() <= QTransform::TxScale && scale > 0 && scale <= 8
+                        && scale == device.m22();
     // Half the copied square: the disc and a pixel for its soft edge.
     const qreal extent = itemRadius + 1;
     std::array<QImage, 5> sprites;
