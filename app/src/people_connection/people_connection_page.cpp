@@ -1,0 +1,204 @@
+#include "people_connection/people_connection_page.h"
+
+#include "api_client/orvel_api_client.h"
+#include "people_connection/people_server_address.h"
+#include "ui/limited_text_field.h"
+#include "ui/navigation_stack.h"
+#include "ui/title_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+PeopleConnectionPage::WorkforceScreenFactory PeopleConnectionPage::workforceScreenFactory;
+
+namespace {
+
+constexpr int columnWidth = 560;
+
+QLabel *textLabel(const QString &text, const char *textStyle, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setText(text);
+    label->setProperty("textStyle", QString::fromLatin1(textStyle));
+    return label;
+}
+
+} // namespace
+
+void PeopleConnectionPage::ClientRelease::operator()(OrvelApiClient *client) const
+{
+    client->dispose();
+    delete client;
+}
+
+PeopleConnectionPage::PeopleConnectionPage(const QString &serverAddress, QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(QStringLiteral("people-connection"));
+    titleBar()->setTitle(tr("People"));
+
+    auto *scroll = new QScrollArea(body());
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QVBoxLayout(body());
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget;
+    auto *centring = new QHBoxLayout(content);
+    auto *column = new QWidget(content);
+    column->setMaximumWidth(columnWidth);
+    centring->addStretch(1);
+    centring->addWidget(column, 100);
+    centring->addStretch(1);
+    scroll->setWidget(content);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(20, 24, 20, 24);
+    layout->setSpacing(12);
+    layout->addWidget(textLabel(tr("PEOPLE & BADGES"), "labelSmall", column));
+    layout->addWidget(textLabel(tr("Connect to the site server"), "headlineSmall", column));
+    layout->addWidget(textLabel(tr("People and badge assignments belong on the site server. Sign in to "
+                                   "manage names, companies and registered badge IDs. Existing local "
+                                   "floor-worker lists are separate preview data."),
+                                "bodyMedium", column));
+    layout->addWidget(textLabel(tr("Badge discovery over USB or wireless is not connected in this "
+                                   "preview. Registered badges can be assigned by their device ID."),
+                                "bodyMedium", column));
+
+    const auto field = [&](const QString &label, const char *identifier) {
+        auto *field = new LimitedTextField(label, 0, column);
+        field->lineEdit()->setObjectName(QString::fromLatin1(identifier));
+        field->lineEdit()->setAccessibleName(label);
+        layout->addWidget(field);
+        QObject::connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+            if (!m_busy)
+                connect();
+        });
+        return field;
+    };
+    m_server = field(tr("Server address"), "people-server");
+    m_site = field(tr("Site ID"), "people-site");
+    m_username = field(tr("Username"), "people-username");
+    m_password = field(tr("Password"), "people-password");
+    m_password->setObscured(true);
+    m_password->lineEdit()->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData
+                                                | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    m_server->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
+    if (!PeopleServerAddress::isBuiltInDefault(serverAddress))
+        m_server->setText(serverAddress);
+
+    m_errorLabel = new QLabel(column);
+    m_errorLabel->setObjectName(QStringLiteral("people-error"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setStyleSheet(QStringLiteral("color: #FF8B85;"));
+    layout->addWidget(m_errorLabel);
+
+    m_signIn = new QPushButton(column);
+    m_signIn->setObjectName(QStringLiteral("people-sign-in"));
+    m_signIn->setDefault(true);
+    layout->addWidget(m_signIn);
+    layout->addStretch(1);
+    QObject::connect(m_signIn, &QPushButton::clicked, this, [this] { connect(); });
+
+    refresh();
+}
+
+// Releases the client held for the workforce screen (m_client).
+PeopleConnectionPage::~PeopleConnectionPage() = default;
+
+QCoro::Task<> PeopleConnectionPage::connect()
+{
+    if (m_busy)
+        co_return;
+    const std::optional<QString> address = PeopleServerAddress::check(m_server->text());
+    if (!address) {
+        setError(tr(invalidAddressMessage));
+        co_return;
+    }
+    const QString siteId = m_site->text().trimmed();
+    const QString username = m_username->text().trimmed();
+    const QString password = m_password->text(); // sent exactly as typed
+    if (siteId.isEmpty() || username.isEmpty() || password.isEmpty()) {
+        setError(tr(missingInputMessage));
+        co_return;
+    }
+
+    setError(std::nullopt);
+    setBusy(true);
+    QPointer<PeopleConnectionPage> self(this);
+    // Owned by this coroutine until it is handed on, so that it is released
+    // even when the screen is gone by the time the reply comes.
+    OwnedClient client(new OrvelApiClient(*address));
+    OrvelApiClient *const attempt = client.get();
+    bool failed = false;
+    try {
+        OrvelApiClient::Json body = OrvelApiClient::Json::object();
+        body["username"] = username.toStdString();
+        body["password"] = password.toStdString();
+        const OrvelApiClient::Json reply
+            = co_await attempt->request(QStringLiteral("POST"), QStringLiteral("/api/auth/login"), body);
+        const auto token = reply.find("token");
+        if (token == reply.end() || !token->is_string() || token->get_ref<const std::string &>().empty())
+            throw OrvelFormatFailure(QStringLiteral("Invalid sign-in response."));
+        attempt->setToken(QString::fromStdString(token->get<std::string>()));
+
+        if (!self || !self->navigation())
+            co_return; // not shown any more: `client` is released here
+        m_password->setText(QString());
+
+        Screen *workforce = workforceScreenFactory
+                                ? workforceScreenFactory(attempt, siteId, []() -> QCoro::Task<> { co_return; })
+                                : nullptr;
+        if (!workforce)
+            throw std::runtime_error("No workforce screen to open");
+        // The earlier client is released now; the new one is held for the
+        // workforce screen.
+        m_client = std::move(client);
+        co_await navigation()->push(workforce);
+    } catch (const std::exception &) {
+        // What went wrong stays unsaid: the message covers every case.
+        failed = true;
+    }
+
+    if (!self) {
+        co_return;
+    }
+    if (failed) {
+        if (m_client.get() == attempt)
+            m_client.reset();
+        client.reset();
+        setError(tr(signInFailedMessage));
+    }
+    setBusy(false);
+}
+
+void PeopleConnectionPage::setBusy(bool busy)
+{
+    m_busy = busy;
+    refresh();
+}
+
+void PeopleConnectionPage::setError(const std::optional<QString> &error)
+{
+    m_error = error;
+    refresh();
+}
+
+void PeopleConnectionPage::refresh()
+{
+    for (LimitedTextField *field : {m_server, m_site, m_username, m_password})
+        field->setEnabled(!m_busy);
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_errorLabel->setVisible(m_error.has_value());
+    m_signIn->setText(m_busy ? tr("Connecting…") : tr("Sign in to People"));
+    m_signIn->setEnabled(!m_busy);
+}
