@@ -8,12 +8,14 @@
 // --defer-first-frame-ms=N holds the first frame back and adds content
 // ("late") N ms after the entry returned; --forward=PATH
 // runs the entry of the library at PATH in the view as well (to time a real
-// application's start).
+// application's start); --grab=FILE saves the window as an image just before
+// closing it.
 #include "app_entry.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLibrary>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
@@ -29,8 +31,8 @@ namespace {
 class Observer final : public QObject
 {
 public:
-    Observer(QWidget *view, QWidget *content, int closeAfterMs)
-        : QObject(view), m_view(view), m_content(content), m_closeAfterMs(closeAfterMs)
+    Observer(QWidget *view, QWidget *content, int closeAfterMs, const QString &grabFile)
+        : QObject(view), m_view(view), m_content(content), m_closeAfterMs(closeAfterMs), m_grabFile(grabFile)
     {
     }
 
@@ -61,9 +63,12 @@ private:
         std::fflush(stdout);
         if (m_closeAfterMs >= 0) {
             QPointer<QWidget> target = window;
-            QTimer::singleShot(m_closeAfterMs, [target] {
-                if (target)
-                    target->close();
+            QTimer::singleShot(m_closeAfterMs, [target, grabFile = m_grabFile] {
+                if (!target)
+                    return;
+                if (!grabFile.isEmpty())
+                    target->grab().save(grabFile);
+                target->close();
             });
         }
     }
@@ -71,6 +76,7 @@ private:
     QPointer<QWidget> m_view;
     QWidget *m_content;
     int m_closeAfterMs;
+    QString m_grabFile;
     int m_paints = 0;
     bool m_shown = false;
 };
@@ -95,6 +101,7 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
     int entryResult = 0;
     int deferMs = -1;
     QString forward;
+    QString grabFile;
     std::printf("ARGC %d\n", argc);
     for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -106,6 +113,8 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
             entryResult = text.section(QLatin1Char('='), 1).toInt();
         else if (text.startsWith(QStringLiteral("--defer-first-frame-ms=")))
             deferMs = text.section(QLatin1Char('='), 1).toInt();
+        else if (text.startsWith(QStringLiteral("--grab=")))
+            grabFile = text.section(QLatin1Char('='), 1);
         else if (text.startsWith(QStringLiteral("--forward=")))
             forward = text.section(QLatin1Char('='), 1);
     }
@@ -117,7 +126,7 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget(view);
     layout->addWidget(content);
-    auto *observer = new Observer(view, content, closeAfterMs);
+    auto *observer = new Observer(view, content, closeAfterMs, grabFile);
     content->installEventFilter(observer);
     QCoreApplication::instance()->installEventFilter(observer);
 
