@@ -64,6 +64,9 @@ TEST(OrvelApiClientHttp, SendsHeadersTokenAndBodyInOrderToTheCleanedBase)
         EXPECT_EQ(httplib::detail::get_header_value(seen.headers, "content-type", 0, ""),
                   std::string("application/json; charset=utf-8"));
         EXPECT_EQ(seen.headers.count("authorization"), 0u);
+        // Ours replace curl's own accept and form content type.
+        EXPECT_EQ(seen.headers.count("accept"), 1u);
+        EXPECT_EQ(seen.headers.count("content-type"), 1u);
     }
 
     client.setToken(QStringLiteral("stored"));
