@@ -1,0 +1,328 @@
+#include "floor_workers/floor_workers.h"
+
+#include "floor_workers/floor_worker_card.h"
+#include "floor_workers/worker_switch.h"
+#include "key_value_store.h"
+#include "test_support.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigation_stack.h"
+#include "ui/title_bar.h"
+#include "ui/transient_message.h"
+#include "velmar_desktop/employee_simulation.h"
+#include "velmar_desktop/site_model.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Call = std::pair<QString, bool>;
+
+class FloorWorkersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KeyValueStore::resetForTesting();
+        QFile::remove(KeyValueStore::filePath());
+        kv = runTask(KeyValueStore::open());
+        simulation = std::make_unique<EmployeeSimulation>(&site);
+        simulation->publishSimulation();
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        simulation.reset();
+    }
+
+    void storeList(int level, const QStringList &names)
+    {
+        ASSERT_TRUE(runTask(kv->setStringList(FloorWorkers::storageKey(level), names)));
+    }
+
+    QStringList storedList(int level) const
+    {
+        return kv->getStringList(FloorWorkers::storageKey(level)).value_or(QStringList{"<none>"});
+    }
+
+    // Opens the screen as the desktop does, the callback bound to the level.
+    void open(int level, bool infoMode = false)
+    {
+        screen = std::make_unique<FloorWorkers>(
+            level, infoMode, simulation->simulation(),
+            [this, level](const QString &name, bool detected) {
+                calls.emplace_back(name, detected);
+                simulation->onSimulatedChanged(level, name, detected);
+            },
+            simulation.get());
+        screen->transientMessage()->setDurationForTesting(60000);
+        screen->resize(700, 900);
+        screen->show();
+        ASSERT_TRUE(waitUntil([&] { return !screen->state().loading; }));
+    }
+
+    template<typename T>
+    T *child(const QString &name) const
+    {
+        return screen->findChild<T *>(name);
+    }
+
+    QPushButton *addButton() const { return child<QPushButton>("add-worker"); }
+
+    QString text(const char *name) const
+    {
+        QCoreApplication::processEvents(); // new widgets are shown from the event queue
+        const auto *label = child<QLabel>(QString::fromLatin1(name));
+        return label && label->isVisibleTo(screen.get()) ? label->text() : QStringLiteral("<none>");
+    }
+
+    // Each card as "name: status".
+    QStringList cards() const
+    {
+        QStringList shown;
+        for (const FloorWorkerCard *card : screen->findChildren<FloorWorkerCard *>())
+            shown.append(card->name() + ": " + card->statusLabel()->text());
+        return shown;
+    }
+
+    FloorWorkerCard *card(const QString &name) const { return child<FloorWorkerCard>("worker-card-" + name); }
+
+    QColor statusColour(const QString &name) const
+    {
+        QLabel *status = card(name)->statusLabel();
+        status->ensurePolished();
+        return status->palette().color(QPalette::WindowText);
+    }
+
+    ModalDialog *dialog() const
+    {
+        auto *found = child<ModalDialog>("text-input-dialog");
+        return found && found->isVisible() ? found : nullptr;
+    }
+
+    // Types into the add dialog and presses Add; waits for any write.
+    void addWorker(const QString &typed)
+    {
+        ASSERT_TRUE(addButton() && addButton()->isEnabled());
+        addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+        ModalDialog *open = dialog();
+        QTest::keyClicks(open->findChild<QLineEdit *>("dialog-field"), typed);
+        open->findChild<QPushButton *>("dialog-confirm")->click();
+        // The dialog is deleted once the screen has taken its answer.
+        ASSERT_TRUE(waitUntil([&] { return !child<ModalDialog>("text-input-dialog") && !screen->state().saving; }));
+    }
+
+    void switchWorker(const QString &name)
+    {
+        WorkerSwitch *control = card(name)->detectionSwitch();
+        ASSERT_TRUE(control && control->isEnabled());
+        control->click();
+    }
+
+    void removeWorker(const QString &name)
+    {
+        QToolButton *remove = card(name)->removeButton();
+        ASSERT_TRUE(remove && remove->isEnabled());
+        EXPECT_EQ(remove->toolTip(), "Remove " + name);
+        remove->click();
+        ASSERT_TRUE(waitUntil([&] { return !screen->state().saving; }));
+    }
+
+    QString message() const
+    {
+        return screen->transientMessage()->isShowing() ? screen->transientMessage()->text() : QString();
+    }
+
+    void blockStoreFolder()
+    {
+        const QString dir = KeyValueStore::directory();
+        ASSERT_TRUE(QDir(dir).removeRecursively());
+        QFile blocker(dir);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+
+    KeyValueStore *kv = nullptr;
+    SiteModel site;
+    std::unique_ptr<EmployeeSimulation> simulation;
+    std::vector<Call> calls;
+    std::unique_ptr<FloorWorkers> screen;
+};
+
+} // namespace
+
+TEST_F(FloorWorkersTest, EmptyLevel)
+{
+    open(2);
+    EXPECT_EQ(screen->titleBar()->title(), "Level 2 · Worker access");
+    EXPECT_EQ(text("workers-simulated-count"), "0 simulated on this floor");
+    EXPECT_EQ(text("workers-counts"), "SIMULATION · The count and worker icons are examples, not live "
+                                      "detections. 0 workers are listed for access.");
+    EXPECT_EQ(text("workers-empty"), FloorWorkers::emptyText);
+    EXPECT_EQ(text("workers-hint"), "<none>");
+    EXPECT_TRUE(cards().isEmpty());
+    EXPECT_EQ(storedList(2), QStringList{"<none>"}); // opening writes nothing
+}
+
+TEST_F(FloorWorkersTest, AddSwitchAndRemoveWorkers)
+{
+    storeList(2, {"Anna"});
+    open(2);
+    EXPECT_EQ(cards(), QStringList{"Anna: Not detected"});
+
+    addWorker("  Ben  ");
+    EXPECT_EQ(storedList(2), (QStringList{"Anna", "Ben"}));
+    EXPECT_EQ(cards(), (QStringList{"Anna: Not detected", "Ben: Not detected"}));
+    EXPECT_FALSE(card("Ben")->detectionSwitch()->isChecked());
+    EXPECT_TRUE(text("workers-counts").endsWith(" 2 workers are listed for access."));
+    EXPECT_EQ(text("workers-hint"), "Use the switch to simulate a detection. New workers start as not detected.");
+
+    // The same name in another case is refused and nothing is written.
+    addWorker("ANNA");
+    EXPECT_EQ(message(), FloorWorkers::duplicateText);
+    EXPECT_EQ(storedList(2), (QStringList{"Anna", "Ben"}));
+
+    // Only spaces: Add does nothing, the dialog stays until cancelled.
+    addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+    QTest::keyClicks(dialog()->findChild<QLineEdit *>("dialog-field"), "   ");
+    dialog()->findChild<QPushButton *>("dialog-confirm")->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(dialog(), nullptr);
+    dialog()->findChild<QPushButton *>("dialog-cancel")->click();
+    ASSERT_TRUE(waitUntil([&] { return !child<ModalDialog>("text-input-dialog"); }));
+    EXPECT_EQ(storedList(2), (QStringList{"Anna", "Ben"}));
+
+    // Switching on goes through the desktop and comes back through the holder.
+    switchWorker("Anna");
+    EXPECT_EQ(calls, (std::vector<Call>{{"Anna", true}}));
+    EXPECT_EQ(cards(), (QStringList{"Anna: Simulated on floor", "Ben: Not detected"}));
+    EXPECT_EQ(text("workers-simulated-count"), "1 simulated on this floor");
+    EXPECT_EQ(statusColour("Anna"), QColor(0xFF4AD5E9));
+    EXPECT_EQ(statusColour("Ben"), QColor(0xFFA5BAC9));
+
+    // Removing a switched-on worker switches it off on every level.
+    removeWorker("Anna");
+    EXPECT_EQ(storedList(2), QStringList{"Ben"});
+    EXPECT_EQ(calls, (std::vector<Call>{{"Anna", true}, {"Anna", false}}));
+    EXPECT_EQ(cards(), QStringList{"Ben: Not detected"});
+    for (const NameSet &names : simulation->simulation()->value()->simulatedByLevel())
+        EXPECT_FALSE(names.contains("Anna"));
+
+    // Removing one that is off calls nobody.
+    removeWorker("Ben");
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(storedList(2), QStringList{});
+    EXPECT_EQ(text("workers-empty"), FloorWorkers::emptyText);
+}
+
+TEST_F(FloorWorkersTest, FailedWriteKeepsTheListAndSaysSo)
+{
+    storeList(1, {"Anna"});
+    open(1);
+    switchWorker("Anna");
+    calls.clear();
+    blockStoreFolder();
+
+    removeWorker("Anna");
+    EXPECT_EQ(message(), FloorWorkers::saveFailedText);
+    EXPECT_EQ(cards(), QStringList{"Anna: Simulated on floor"});
+    EXPECT_TRUE(calls.empty());
+
+    addWorker("Ben");
+    EXPECT_EQ(message(), FloorWorkers::saveFailedText);
+    EXPECT_EQ(cards(), QStringList{"Anna: Simulated on floor"});
+    EXPECT_TRUE(addButton()->isEnabled());
+    EXPECT_TRUE(card("Anna")->removeButton()->isEnabled());
+    // Other readers in this run do not see a list that was reported as not saved.
+    EXPECT_EQ(storedList(1), QStringList{"Anna"});
+    QFile::remove(KeyValueStore::directory());
+}
+
+TEST_F(FloorWorkersTest, StoredValueOfAnotherKindShowsTheLoadErrorAndWritesNothing)
+{
+    ASSERT_TRUE(runTask(kv->setString(FloorWorkers::storageKey(3), "Anna")));
+    open(3);
+    EXPECT_TRUE(screen->state().loadFailed);
+    EXPECT_EQ(text("workers-load-error"), "Could not load workers for this floor.");
+    EXPECT_EQ(addButton(), nullptr);
+    EXPECT_TRUE(cards().isEmpty());
+    EXPECT_EQ(kv->getString(FloorWorkers::storageKey(3)), QString("Anna"));
+}
+
+TEST_F(FloorWorkersTest, DemonstrationShowsItsNamesAndDisablesOnlyTheSwitches)
+{
+    storeList(1, {"Anna"});
+    site.apply(runTask(SiteModel::readSite()));
+    open(1);
+    EXPECT_TRUE(card("Anna")->detectionSwitch()->isEnabled());
+
+    // The holder publishes; the open screen follows without being asked.
+    simulation->startDemonstration();
+    EXPECT_EQ(cards(), QStringList{"Anna: Simulated on floor"});
+    EXPECT_TRUE(card("Anna")->detectionSwitch()->isChecked());
+    EXPECT_FALSE(card("Anna")->detectionSwitch()->isEnabled());
+    EXPECT_TRUE(card("Anna")->removeButton()->isEnabled());
+    EXPECT_TRUE(addButton()->isEnabled());
+    EXPECT_EQ(text("workers-hint"),
+              "The five-minute demonstration is active. Manual switches are available when it ends.");
+    screen.reset();
+
+    // A level without workers shows its placeholder instead of the empty note.
+    open(3);
+    EXPECT_EQ(cards(), QStringList{"Demo worker 3: Demo worker · simulated on floor"});
+    EXPECT_EQ(card("Demo worker 3")->detectionSwitch(), nullptr);
+    EXPECT_EQ(card("Demo worker 3")->removeButton(), nullptr);
+    EXPECT_EQ(text("workers-empty"), "<none>");
+    EXPECT_EQ(text("workers-simulated-count"), "1 simulated on this floor");
+}
+
+TEST_F(FloorWorkersTest, InfoModeOnlyShows)
+{
+    storeList(1, {"Anna", "Ben"});
+    simulation->onSimulatedChanged(1, "Anna", true);
+    open(1, true);
+    EXPECT_EQ(screen->titleBar()->title(), "Level 1 · Worker information");
+    EXPECT_EQ(cards(), (QStringList{"Anna: Simulated on floor", "Ben: Not detected"}));
+    EXPECT_EQ(addButton(), nullptr);
+    EXPECT_TRUE(screen->findChildren<WorkerSwitch *>().isEmpty());
+    EXPECT_TRUE(screen->findChildren<QToolButton *>(QRegularExpression("^worker-remove-")).isEmpty());
+    EXPECT_EQ(text("workers-hint"), "<none>");
+}
+
+TEST_F(FloorWorkersTest, ClosedScreenStopsListening)
+{
+    auto *stack = new NavigationStack;
+    auto *root = new Screen;
+    // The holder belongs to the root, which the stack releases first.
+    auto *owned = new EmployeeSimulation(&site, root);
+    stack->setRoot(root);
+    auto *workers = new FloorWorkers(1, false, owned->simulation(), {});
+    QPointer<FloorWorkers> watched(workers);
+    stack->push(workers);
+    stack->show();
+    ASSERT_TRUE(waitUntil([&] { return !workers->state().loading; }));
+    owned->startDemonstration();
+    EXPECT_EQ(workers->state().simulated.values(), QStringList{"Demo worker 1"});
+
+    workers->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(watched);
+    owned->publishSimulation(); // would call into the deleted screen
+
+    auto *again = new FloorWorkers(1, false, owned->simulation(), {});
+    stack->push(again);
+    ASSERT_TRUE(waitUntil([&] { return !again->state().loading; }));
+    delete stack; // root and holder go before the pushed screen
+}
