@@ -4,6 +4,7 @@
 #include "ui/title_bar.h"
 #include "test_support.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -102,6 +103,14 @@ TEST_F(NavigationStackTest, EveryBackRequestGoesThroughTryPop)
 {
     const std::vector<std::pair<const char *, std::function<void(GuardedScreen *)>>> requests = {
         {"escape", [](GuardedScreen *s) { QTest::keyClick(s, Qt::Key_Escape); }},
+        {"escape in a text field", [](GuardedScreen *s) {
+             auto *edit = s->body()->findChild<QLineEdit *>();
+             if (!edit) {
+                 edit = new QLineEdit(s->body());
+                 edit->show();
+             }
+             QTest::keyClick(edit, Qt::Key_Escape);
+         }},
         {"alt+left", [](GuardedScreen *s) { QTest::keyClick(s->body(), Qt::Key_Left, Qt::AltModifier); }},
         {"back key", [](GuardedScreen *s) { QTest::keyClick(s, Qt::Key_Back); }},
         {"back button", [](GuardedScreen *s) { QTest::mouseClick(s->titleBar()->backButton(), Qt::LeftButton); }},
