@@ -521,7 +521,10 @@ int CurlHttpClient::openSocketCallback(void *data, int purpose, curl_sockaddr *a
 
 int CurlHttpClient::closeSocketCallback(void *client, int socket)
 {
-    --static_cast<CurlHttpClient *>(client)->m_openSockets;
+    auto *self = static_cast<CurlHttpClient *>(client);
+    --self->m_openSockets;
+    // No notifier may outlive its socket, whose number is soon reused.
+    self->watchSocket(socket, CURL_POLL_REMOVE);
     return ::close(socket);
 }
 

@@ -11,7 +11,7 @@ class OrvelApiFailure : public std::runtime_error
 {
 public:
     explicit OrvelApiFailure(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    virtual QString message() const { return QString::fromUtf8(what()); }
 };
 
 // The reply's status was outside 200 to 299. message() is the status in
@@ -22,7 +22,7 @@ public:
     OrvelHttpFailure(int status, const QString &errorText, const QString &address);
 
     int status() const { return m_status; }
-    QString message() const { return m_message; }
+    QString message() const override { return m_message; }
     QString errorText() const { return m_errorText; }
     QString address() const { return m_address; }
 
