@@ -72,6 +72,11 @@ QWidget *DesktopMainArea::buildingHolder() const
     return m_row ? m_rowPage : m_columnBuilding;
 }
 
+QSize DesktopMainArea::minimumSizeHint() const
+{
+    return m_columnScroll->minimumSizeHint();
+}
+
 void DesktopMainArea::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -28,6 +28,10 @@ public:
     // The widget that holds the building content in the current arrangement.
     QWidget *buildingHolder() const;
 
+    // That of the column: the row is only used where there is room for it,
+    // so its needs must not keep a window from narrowing into the column.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
