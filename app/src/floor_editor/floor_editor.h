@@ -47,6 +47,8 @@ public:
 
     const FloorEditorModel &model() const { return m_model; }
     bool isWideLayout() const { return m_wide; }
+    // A name dialog is open (taps and "Finish zone" wait for it).
+    bool isAskingName() const { return m_askingName; }
 
     FloorPlanPanel *planPanel() const { return m_plan; }
     FloorEditorControls *controls() const { return m_controls; }

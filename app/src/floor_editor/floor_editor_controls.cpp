@@ -189,8 +189,11 @@ void FloorEditorControls::rebuildRows(const QList<Row> &rows)
     m_rows = rows;
     qsizetype items = 0;
     qsizetype zones = 0;
-    for (const Row &row : rows)
-        m_rowsLayout->addWidget(makeRow(row, row.zone ? zones++ : items++));
+    for (const Row &row : rows) {
+        QWidget *widget = makeRow(row, row.zone ? zones++ : items++);
+        m_rowsLayout->addWidget(widget);
+        widget->show();
+    }
 
     if (focusedRow >= 0 && m_rowsLayout->count() > 0) {
         QWidget *row = m_rowsLayout->itemAt(qMin(focusedRow, m_rowsLayout->count() - 1))->widget();
