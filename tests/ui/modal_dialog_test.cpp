@@ -81,6 +81,7 @@ TEST_F(ModalDialogTest, SheetSitsAtTheFootOfTheWindow)
     EXPECT_EQ(panel.bottom(), sheet->rect().bottom());
     EXPECT_GT(panel.top(), 0);
     sheet->dismiss();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
 }
 
 TEST_F(ModalDialogTest, DismissalsGiveNoValueAndAreRefusedWhileBusy)

@@ -120,8 +120,12 @@ void NavigationStack::remove(Screen *screen, const QVariant &result)
 
 void NavigationStack::forget(QObject *screen)
 {
-    // Only the address is used: the screen is being destroyed.
-    const qsizetype index = m_screens.indexOf(static_cast<Screen *>(screen));
+    // The screen is being destroyed: compare addresses as QObjects only.
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_screens.size(); ++i) {
+        if (static_cast<QObject *>(m_screens.at(i)) == screen)
+            index = i;
+    }
     if (index < 0)
         return;
     const bool wasTop = index == m_screens.size() - 1;
