@@ -1,6 +1,8 @@
 #include "velmar_desktop/velmar_desktop.h"
 
+#include "floor_stats/floor_summary.h"
 #include "key_value_store.h"
+#include "people_connection/people_connection_page.h"
 #include "preview_alerts/preview_alert_store.h"
 #include "test_support.h"
 #include "ui/badge.h"
@@ -47,10 +49,10 @@ protected:
     void TearDown() override
     {
         stack.reset();
-        VelmarDesktop::floorEditorFactory = {};
-        VelmarDesktop::floorStatsFactory = {};
-        VelmarDesktop::floorWorkersFactory = {};
-        VelmarDesktop::peopleConnectionFactory = {};
+        VelmarDesktop::floorEditorFactory = m_floorEditor;
+        VelmarDesktop::floorStatsFactory = m_floorStats;
+        VelmarDesktop::floorWorkersFactory = m_floorWorkers;
+        VelmarDesktop::peopleConnectionFactory = m_people;
     }
 
     // Seeds are written before start() so that the first load reads them.
@@ -145,6 +147,11 @@ protected:
 
     KeyValueStore *kv = nullptr;
     std::unique_ptr<NavigationStack> stack;
+    // The screens the build wires in, put back after each test.
+    const VelmarDesktop::LevelScreenFactory m_floorEditor = VelmarDesktop::floorEditorFactory;
+    const VelmarDesktop::LevelScreenFactory m_floorStats = VelmarDesktop::floorStatsFactory;
+    const VelmarDesktop::WorkersScreenFactory m_floorWorkers = VelmarDesktop::floorWorkersFactory;
+    const VelmarDesktop::PeopleScreenFactory m_people = VelmarDesktop::peopleConnectionFactory;
     VelmarDesktop *desktop = nullptr;
 };
 
@@ -207,7 +214,13 @@ TEST_P(DesktopModes, ButtonsFollowModeAndLevel)
     EXPECT_EQ(desktop->buildingPanel()->canvas()->viewState().selected(), std::nullopt);
     EXPECT_FALSE(shown("selected-asset"));
     EXPECT_FALSE(shown("selection-card"));
-    EXPECT_EQ(desktop->sidePanel()->summary() != nullptr, c.level.has_value());
+    auto *summary = qobject_cast<FloorSummary *>(desktop->sidePanel()->summary());
+    EXPECT_EQ(summary != nullptr, c.level.has_value());
+    if (summary && c.level) {
+        EXPECT_EQ(summary->level(), *c.level);
+        EXPECT_EQ(summary->infoMode(), c.infoMode);
+        EXPECT_TRUE(summary->isVisibleTo(desktop));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,13 +299,18 @@ TEST_F(DesktopTest, FloorEditorOfTheFilteredLevelAndWhatItsReturnRenews)
     ASSERT_EQ(stack->top(), editor.data());
 
     // What the editor saved shows once it is closed.
-    seed(SiteModel::planKey(3), R"({"items":[{"x":0.5,"y":0.5,"type":"Cable","name":"Main cable"}]})");
+    seed(SiteModel::planKey(3), R"({"width":20.0,"length":15.0,"items":[{"x":0.5,"y":0.5,"type":"Cable",)"
+                                R"("name":"Main cable"}],"zones":[]})");
     editor->close();
     ASSERT_TRUE(waitUntil([this] { return desktop->site().marks()->size() == 1; }));
     EXPECT_EQ(desktop->summaryRevision(), 1);
     EXPECT_EQ(desktop->site().marks()->at(0).label, QStringLiteral("Main cable") + dot + "Level 3");
     EXPECT_NE(desktop->sidePanel()->summary(), summaryBefore.data());
     EXPECT_TRUE(waitUntil([&] { return summaryBefore.isNull(); }));
+    auto *summary = qobject_cast<FloorSummary *>(desktop->sidePanel()->summary());
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(waitUntil([&] { return summary->text().contains("1 assets"); }))
+        << summary->text().toStdString();
 }
 
 TEST_F(DesktopTest, SiteInfoReturnReloadsNothing)
@@ -367,6 +385,10 @@ class DesktopUnavailable : public DesktopTest, public ::testing::WithParamInterf
 
 TEST_P(DesktopUnavailable, ButtonsWithoutTheirScreenSaySo)
 {
+    VelmarDesktop::floorEditorFactory = {};
+    VelmarDesktop::floorStatsFactory = {};
+    VelmarDesktop::floorWorkersFactory = {};
+    VelmarDesktop::peopleConnectionFactory = {};
     start();
     for (const QString &name : GetParam().presses)
         press(name);
@@ -397,6 +419,14 @@ TEST_F(DesktopTest, PeopleOpensSignInWithTheServerUrl)
     EXPECT_EQ(given, "https://people.example");
     EXPECT_EQ(stack->depth(), 2);
     EXPECT_FALSE(desktop->infoMode()); // the mode is not touched
+}
+
+TEST_F(DesktopTest, PeopleOpensTheSignInScreen)
+{
+    start();
+    press("section-people");
+    ASSERT_EQ(stack->depth(), 2);
+    EXPECT_NE(qobject_cast<PeopleConnectionPage *>(stack->top()), nullptr);
 }
 
 TEST_F(DesktopTest, BadgeAndBannerCountActiveAlerts)

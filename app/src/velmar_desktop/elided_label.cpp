@@ -15,7 +15,6 @@ void ElidedLabel::setText(const QString &text)
         return;
     m_text = text;
     setAccessibleName(text);
-    setToolTip(text);
     updateGeometry();
     update();
 }

@@ -1,5 +1,7 @@
 #include "velmar_desktop/velmar_desktop.h"
 
+#include "floor_stats/floor_summary.h"
+#include "people_connection/people_connection_page.h"
 #include "preview_alerts/preview_alert_store.h"
 #include "preview_alerts/preview_alerts_page.h"
 #include "ui/navigation_stack.h"
@@ -24,12 +26,14 @@
 VelmarDesktop::LevelScreenFactory VelmarDesktop::floorEditorFactory;
 VelmarDesktop::LevelScreenFactory VelmarDesktop::floorStatsFactory;
 VelmarDesktop::WorkersScreenFactory VelmarDesktop::floorWorkersFactory;
-VelmarDesktop::PeopleScreenFactory VelmarDesktop::peopleConnectionFactory;
-VelmarDesktop::SummaryFactory VelmarDesktop::floorSummaryFactory;
+VelmarDesktop::PeopleScreenFactory VelmarDesktop::peopleConnectionFactory
+    = [](const QString &apiUrl) -> Screen * { return new PeopleConnectionPage(apiUrl); };
+VelmarDesktop::SummaryFactory VelmarDesktop::floorSummaryFactory
+    = [](int level, bool infoMode) -> QWidget * { return new FloorSummary(level, infoMode); };
 
 namespace {
 
-// Holds the summary's place while no floor summary panel is built in.
+// Holds the summary's place when no floor summary panel is built in.
 QWidget *summaryPlaceholder(int level)
 {
     auto *box = new QFrame;
