@@ -2,6 +2,10 @@
 #include "floor_stats/floor_stat_card_row.h"
 #include "floor_stats/floor_stats.h"
 #include "floor_stats/floor_summary.h"
+#include "floor_stats/floor_screens_registration.h"
+#include "floor_workers/floor_workers.h"
+#include "velmar_desktop/simulation_holder.h"
+#include "velmar_desktop/velmar_desktop.h"
 
 #include "key_value_store.h"
 #include "test_support.h"
@@ -231,4 +235,21 @@ TEST_F(FloorStatsTest, SummaryShowsOnlyTheNewestReading)
     waitUntil([&] { return settle.elapsed() > 300; }, 400);
     EXPECT_EQ(summary.text(), "3 × 4 m\n0 assets · 0 zones");
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(FloorStatsTest, RegistrationGivesTheDesktopItsFloorScreens)
+{
+    registerFloorScreens();
+    ASSERT_TRUE(VelmarDesktop::floorStatsFactory && VelmarDesktop::floorSummaryFactory
+                && VelmarDesktop::floorWorkersFactory);
+    std::unique_ptr<Screen> stats(VelmarDesktop::floorStatsFactory(3));
+    EXPECT_EQ(qobject_cast<FloorStats *>(stats.get())->level(), 3);
+    std::unique_ptr<QWidget> summary(VelmarDesktop::floorSummaryFactory(4, false));
+    EXPECT_EQ(qobject_cast<FloorSummary *>(summary.get())->hint(), FloorSummary::setupHint);
+    SimulationHolder holder;
+    std::unique_ptr<Screen> workers(VelmarDesktop::floorWorkersFactory(1, true, &holder, {}));
+    EXPECT_TRUE(qobject_cast<FloorWorkers *>(workers.get())->infoMode());
+    VelmarDesktop::floorStatsFactory = {};
+    VelmarDesktop::floorSummaryFactory = {};
+    VelmarDesktop::floorWorkersFactory = {};
 }

@@ -67,6 +67,9 @@ QFrame *entryRow(const FloorPlanReading::Entry &entry, QWidget *parent)
 
     QLabel *name = textLabel(entry.name, nullptr, textFont(14, 600), row);
     name->setObjectName(QStringLiteral("entry-name"));
+    // A long name without spaces must not push the row out of the column.
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setToolTip(entry.name);
     layout->addWidget(name, 1);
 
     QLabel *kind = textLabel(entry.kind, nullptr, textFont(12, 600), row);
@@ -177,8 +180,10 @@ QWidget *FloorStats::buildPlanView()
     columnWidget->setObjectName(QStringLiteral("site-info-column"));
     columnWidget->setMaximumWidth(maximumColumnWidth);
     columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centring->addWidget(columnWidget, 1);
-    centring->setAlignment(columnWidget, Qt::AlignHCenter);
+    // The column grows to its maximum width, then stays in the middle.
+    centring->addStretch(1);
+    centring->addWidget(columnWidget, 1000);
+    centring->addStretch(1);
 
     auto *column = new QVBoxLayout(columnWidget);
     column->setContentsMargins(20, 20, 20, 28);

@@ -53,7 +53,11 @@ FloorWorkerCard::FloorWorkerCard(const FloorWorkersState::Card &card, Controls c
 
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(plainLabel(card.name, QStringLiteral("worker-name"), textFont(15, 700), this));
+    QLabel *name = plainLabel(card.name, QStringLiteral("worker-name"), textFont(15, 700), this);
+    // A long name without spaces must not push the card out of the column.
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setToolTip(card.name);
+    text->addWidget(name);
     m_status = plainLabel(statusText, QStringLiteral("worker-status"), textFont(12, 600), this);
     m_status->setStyleSheet(QStringLiteral("color: %1;").arg(FloorWorkersState::statusColour(card.status).name()));
     text->addWidget(m_status);

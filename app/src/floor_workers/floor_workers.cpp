@@ -288,7 +288,10 @@ void FloorWorkers::rebuild()
         m_column->setObjectName(QStringLiteral("workers-column"));
         m_column->setMaximumWidth(maximumColumnWidth);
         m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        centring->addWidget(m_column, 1, Qt::AlignHCenter);
+        // The column grows to its maximum width, then stays in the middle.
+        centring->addStretch(1);
+        centring->addWidget(m_column, 1000);
+        centring->addStretch(1);
         m_columnLayout = new QVBoxLayout(m_column);
         m_columnLayout->setContentsMargins(20, 20, 20, 28);
         m_columnLayout->setSpacing(10);
@@ -322,7 +325,7 @@ void FloorWorkers::buildList()
         addButton->setObjectName(QStringLiteral("add-worker"));
         addButton->setAccessibleName(addButton->text());
         addButton->setIcon(glyphIcon(Glyph::PersonAdd, QColor(0xFF4AD5E9)));
-        addButton->setIconSize(QSize(20, 20));
+        addButton->setIconSize(QSize(28, 20)); // room between the glyph and the text
         addButton->setFont(textFont(14, 700));
         addButton->setFocusPolicy(Qt::StrongFocus);
         addButton->setCursor(Qt::PointingHandCursor);
