@@ -5,6 +5,7 @@
 #include "key_value_store.h"
 #include "orvel_app.h"
 #include "orvel_endpoint.h"
+#include "pravix_transport/pravix_static_ip_http_overrides.h"
 #include "ui/icon_glyphs.h"
 
 #include <QCoro/QCoroTask>
@@ -17,13 +18,41 @@
 
 namespace {
 
+// The window appears at its first frame; holding that frame back until the
+// user interface stands avoids showing an empty window while the store is
+// read. A view that isn't the engine's ignores both calls.
+class FirstFrameHold final
+{
+public:
+    explicit FirstFrameHold(QWidget *view)
+        : m_view(view)
+    {
+        if (m_view)
+            QMetaObject::invokeMethod(m_view, "deferFirstFrame", Qt::DirectConnection);
+    }
+    ~FirstFrameHold()
+    {
+        if (m_view)
+            QMetaObject::invokeMethod(m_view, "allowFirstFrame", Qt::DirectConnection);
+    }
+    FirstFrameHold(const FirstFrameHold &) = delete;
+    FirstFrameHold &operator=(const FirstFrameHold &) = delete;
+
+private:
+    QPointer<QWidget> m_view;
+};
+
 QCoro::Task<> startOrvel(QPointer<QWidget> view)
 {
+    const FirstFrameHold hold(view);
+
     // Step 1: the platform services. A failure is reported and startup goes on.
     if (!ensureAppFonts())
         qDebug().noquote() << "Unable to register the application fonts.";
 
-    // Step 2 (the process-wide HTTP override) is installed here.
+    // Step 2: every HTTP client made from now on takes its connections from
+    // the pinned-address factory.
+    installPravixHttpOverrides();
 
     // Step 3: the store. One that cannot be read is treated as absent; the
     // server URL is then the default.
