@@ -204,8 +204,11 @@ TEST_F(FloorWorkersTest, AddSwitchAndRemoveWorkers)
     ASSERT_TRUE(waitUntil([&] { return !child<ModalDialog>("text-input-dialog"); }));
     EXPECT_EQ(storedList(2), (QStringList{"Anna", "Ben"}));
 
-    // Switching on goes through the desktop and comes back through the holder.
+    // Switching on goes through the desktop and comes back through the holder;
+    // the worker then is simulated on this level only.
+    simulation->onSimulatedChanged(4, "ANNA", true);
     switchWorker("Anna");
+    EXPECT_TRUE(simulation->simulation()->value()->simulatedByLevel().value(4).isEmpty());
     EXPECT_EQ(calls, (std::vector<Call>{{"Anna", true}}));
     EXPECT_EQ(cards(), (QStringList{"Anna: Simulated on floor", "Ben: Not detected"}));
     EXPECT_EQ(text("workers-simulated-count"), "1 simulated on this floor");

@@ -65,7 +65,7 @@ FloorSummary::~FloorSummary() = default;
 void FloorSummary::reload()
 {
     m_reading = FloorPlanReading();
-    m_text->setText(textFor(m_reading));
+    showReading();
     read(++m_generation);
 }
 
@@ -83,6 +83,11 @@ QCoro::Task<> FloorSummary::read(int generation)
     if (!self || generation != m_generation)
         co_return;
     m_reading = std::move(reading);
+    showReading();
+}
+
+void FloorSummary::showReading()
+{
     m_text->setText(textFor(m_reading));
     setAccessibleName(QStringLiteral("Level ") + QString::number(m_level) + QStringLiteral(": ") + m_text->text());
 }

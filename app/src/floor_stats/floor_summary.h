@@ -49,6 +49,7 @@ public:
 
 private:
     QCoro::Task<> read(int generation);
+    void showReading();
 
     int m_level;
     bool m_infoMode;
