@@ -1,0 +1,415 @@
+#include "workforce_management/workforce_management_page.h"
+
+#include "api_client/orvel_api_client.h"
+#include "ui/busy_indicator.h"
+#include "ui/glyph_icon.h"
+#include "ui/modal_dialog.h"
+#include "ui/refresh_list.h"
+#include "ui/signal_awaiter.h"
+#include "ui/title_bar.h"
+#include "workforce_management/tracker_sheet.h"
+#include "workforce_management/workforce_person_row.h"
+
+#if __has_include("workforce_management/worker_dialogs.h")
+#include "workforce_management/worker_dialogs.h"
+#define ORVEL_HAS_WORKER_DIALOGS 1
+#else
+#define ORVEL_HAS_WORKER_DIALOGS 0
+#endif
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFloatingMargin = 20;
+constexpr int kListFootRoom = 88; // keeps the last row clear of the floating button
+
+const char *const kCapabilitySentence = "The server needs the matching workforce update. No assignment was changed.";
+
+QCoro::Task<WorkforceJson> sendWith(QPointer<OrvelApiClient> client, QString method, QString path,
+                                    std::optional<WorkforceJson> body)
+{
+    if (!client)
+        throw OrvelClientDisposedFailure();
+    co_return co_await client->request(std::move(method), std::move(path), std::move(body));
+}
+
+QCoro::Task<> refreshIfShown(QPointer<WorkforceManagementPage> page)
+{
+    if (page)
+        co_await page->refreshAll();
+}
+
+QLabel *plainLabel(const QString &text, const char *textStyle, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setText(text);
+    label->setProperty("textStyle", QString::fromLatin1(textStyle));
+    return label;
+}
+
+} // namespace
+
+WorkforceManagementPage::WorkforceManagementPage(OrvelApiClient *client, QString siteId,
+                                                 std::function<QCoro::Task<>()> onWorkforceChanged, QWidget *parent)
+    : Screen(parent)
+    , m_client(client)
+    , m_siteId(std::move(siteId))
+    , m_onWorkforceChanged(std::move(onWorkforceChanged))
+{
+    setObjectName(QStringLiteral("workforce-management"));
+    titleBar()->setTitle(tr("People & Brisels"));
+    m_refresh = titleBar()->addIconAction(Glyph::Refresh, tr("Refresh assignments"),
+                                          QStringLiteral("refresh-assignments"));
+    m_refresh->setAccessibleName(tr("Refresh assignments"));
+
+    auto *layout = new QVBoxLayout(body());
+    layout->setContentsMargins(16, 8, 16, 0);
+    layout->setSpacing(10);
+
+    m_progress = makeIndeterminateProgressBar(body());
+    layout->addWidget(m_progress);
+
+    m_error = plainLabel(QString(), "bodyMedium", body());
+    m_error->setObjectName(QStringLiteral("workforce-error"));
+    m_error->setStyleSheet(QStringLiteral("color: #B3261E;"));
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_error);
+
+    m_search = new QLineEdit(body());
+    m_search->setObjectName(QStringLiteral("workforce-search"));
+    m_search->setPlaceholderText(tr("Name, reference, company or trade"));
+    m_search->setAccessibleName(tr("Name, reference, company or trade"));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(glyphIcon(Glyph::Search, palette().color(QPalette::PlaceholderText)),
+                        QLineEdit::LeadingPosition);
+    layout->addWidget(m_search);
+
+    auto *companyLabel = plainLabel(tr("Company / subcontractor"), "labelLarge", body());
+    layout->addWidget(companyLabel);
+    m_company = new QComboBox(body());
+    m_company->setObjectName(QStringLiteral("company-filter"));
+    m_company->setAccessibleName(tr("Company / subcontractor"));
+    companyLabel->setBuddy(m_company);
+    layout->addWidget(m_company);
+
+    m_available = plainLabel(QString(), "bodyMedium", body());
+    m_available->setObjectName(QStringLiteral("available-brisels"));
+    layout->addWidget(m_available);
+
+    m_useExisting = new QPushButton(glyphIcon(Glyph::PersonSearch, palette().color(QPalette::ButtonText)),
+                                    tr("Use existing worker"), body());
+    m_useExisting->setObjectName(QStringLiteral("use-existing-worker"));
+    m_useExisting->setProperty("role", QStringLiteral("outlined"));
+    layout->addWidget(m_useExisting, 0, Qt::AlignLeft);
+
+    m_list = new RefreshList(body());
+    m_list->setObjectName(QStringLiteral("workforce-list"));
+    if (QLayout *rows = m_list->scrollArea()->widget()->layout())
+        rows->setContentsMargins(0, 0, 0, kListFootRoom);
+    layout->addWidget(m_list, 1);
+
+    m_addWorker = new QPushButton(glyphIcon(Glyph::PersonAdd, Qt::white), tr("Add worker"), body());
+    m_addWorker->setObjectName(QStringLiteral("add-worker"));
+    m_addWorker->setAccessibleName(tr("Add worker"));
+    body()->installEventFilter(this);
+
+    connect(m_refresh, &QToolButton::clicked, this, [this] { refreshAll(); });
+    connect(m_search, &QLineEdit::textChanged, this, &WorkforceManagementPage::setQuery);
+    connect(m_company, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_fillingCompanies)
+            return;
+        setCompanyFilter(index <= 0 ? std::nullopt : std::optional<QString>(m_company->itemData(index).toString()));
+    });
+    connect(m_useExisting, &QPushButton::clicked, this, [this] { attachExisting(); });
+    connect(m_addWorker, &QPushButton::clicked, this, [this] { addWorker(); });
+    connect(m_list, &RefreshList::refreshRequested, this, [this] { refreshFromPull(); });
+
+    render();
+    load();
+}
+
+WorkforceManagementPage::~WorkforceManagementPage() = default;
+
+WorkforceChange::Sender WorkforceManagementPage::sender() const
+{
+    return [client = m_client](QString method, QString path, WorkforceJson body) {
+        return sendWith(client, std::move(method), std::move(path), std::optional<WorkforceJson>(std::move(body)));
+    };
+}
+
+QCoro::Task<> WorkforceManagementPage::load()
+{
+    QPointer<WorkforceManagementPage> self(this);
+    ++m_loadsInFlight;
+    m_state.loading = true;
+    render();
+
+    std::shared_ptr<const WorkforceDirectory> directory;
+    std::exception_ptr failure;
+    try {
+        const WorkforceJson snapshot = co_await sendWith(m_client, QStringLiteral("GET"),
+                                                         workforceBasePath(m_siteId) + QStringLiteral("/workforce"),
+                                                         std::nullopt);
+        if (!WorkforceDirectory::hasCapability(snapshot))
+            throw WorkforceCheckFailure(QString::fromLatin1(kCapabilitySentence));
+        directory = std::make_shared<const WorkforceDirectory>(snapshot);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    --m_loadsInFlight;
+    m_state.loading = m_loadsInFlight > 0;
+    if (directory) {
+        m_state.directory = std::move(directory);
+        m_state.error.reset();
+    } else {
+        m_state.error = workforceFailureDescription(failure);
+    }
+    render();
+}
+
+QCoro::Task<> WorkforceManagementPage::refreshAll()
+{
+    QPointer<WorkforceManagementPage> self(this);
+    co_await load();
+    if (!self)
+        co_return;
+    const std::function<QCoro::Task<>()> changed = m_onWorkforceChanged;
+    if (changed)
+        co_await changed();
+}
+
+QCoro::Task<> WorkforceManagementPage::refreshFromPull()
+{
+    QPointer<WorkforceManagementPage> self(this);
+    co_await refreshAll();
+    if (self)
+        m_list->setRefreshing(false);
+}
+
+QCoro::Task<std::optional<QVariant>>
+WorkforceManagementPage::managedDialog(std::function<ModalDialog *(QWidget *parent)> builder)
+{
+    ModalDialog *dialog = builder(this);
+    // Connected before the dialog runs, so its deletion is never missed.
+    auto gone = awaitSignal(dialog, &QObject::destroyed);
+    std::optional<QVariant> result = co_await dialog->run();
+    co_await std::move(gone);
+    co_return result;
+}
+
+QCoro::Task<> WorkforceManagementPage::manage(WorkforceJson person)
+{
+    if (!m_state.directory)
+        co_return;
+    QPointer<WorkforceManagementPage> self(this);
+    const std::shared_ptr<const WorkforceDirectory> directory = m_state.directory;
+    const WorkforceChange::Sender send = sender();
+    const QString base = workforceBasePath(m_siteId);
+    const std::function<QCoro::Task<>()> refresh = [self] { return refreshIfShown(self); };
+    const std::optional<QVariant> result = co_await managedDialog([=](QWidget *parent) -> ModalDialog * {
+        return new TrackerSheet(parent, person, directory, send, base, refresh);
+    });
+    if (!self)
+        co_return;
+    const bool edit = result && result->toString() == QLatin1String(TrackerSheet::editResult);
+    QCoro::Task<> refreshing = refreshAll();
+    if (edit)
+        co_await editWorker(person);
+    co_await std::move(refreshing);
+}
+
+QCoro::Task<> WorkforceManagementPage::editWorker(WorkforceJson person)
+{
+#if ORVEL_HAS_WORKER_DIALOGS
+    QPointer<WorkforceManagementPage> self(this);
+    co_await runEditWorkerDialog(this, std::move(person));
+    if (self)
+        co_await refreshAll();
+#else
+    Q_UNUSED(person);
+    showMessage(tr("Editing worker details is not available in this version."));
+    co_return;
+#endif
+}
+
+QCoro::Task<> WorkforceManagementPage::addWorker()
+{
+    if (!m_state.addWorkerVisible())
+        co_return;
+#if ORVEL_HAS_WORKER_DIALOGS
+    QPointer<WorkforceManagementPage> self(this);
+    co_await runAddWorkerDialog(this);
+    if (self)
+        co_await refreshAll();
+#else
+    showMessage(tr("Adding workers is not available in this version."));
+    co_return;
+#endif
+}
+
+QCoro::Task<> WorkforceManagementPage::attachExisting()
+{
+    if (!m_state.useExistingEnabled())
+        co_return;
+#if ORVEL_HAS_WORKER_DIALOGS
+    QPointer<WorkforceManagementPage> self(this);
+    co_await runUseExistingWorkerDialog(this);
+    if (self)
+        co_await refreshAll();
+#else
+    showMessage(tr("Using an existing worker is not available in this version."));
+    co_return;
+#endif
+}
+
+QCoro::Task<std::optional<QString>> WorkforceManagementPage::addContractor()
+{
+#if ORVEL_HAS_WORKER_DIALOGS
+    QPointer<WorkforceManagementPage> self(this);
+    std::optional<QString> id = co_await runAddCompanyDialog(this);
+    if (self)
+        co_await load();
+    co_return id;
+#else
+    showMessage(tr("Adding companies is not available in this version."));
+    co_return std::nullopt;
+#endif
+}
+
+void WorkforceManagementPage::setQuery(const QString &query)
+{
+    if (m_search->text() != query)
+        m_search->setText(query); // comes back here through textChanged
+    m_state.query = query;
+    render();
+}
+
+void WorkforceManagementPage::setCompanyFilter(const std::optional<QString> &companyId)
+{
+    m_state.companyFilter = companyId;
+    render();
+}
+
+void WorkforceManagementPage::render()
+{
+    m_refresh->setEnabled(m_state.refreshEnabled());
+    m_progress->setVisible(m_state.loading);
+    m_error->setText(m_state.error.value_or(QString()));
+    m_error->setVisible(m_state.error.has_value());
+    renderCompanies();
+    m_available->setText(m_state.availableLine());
+    m_useExisting->setEnabled(m_state.useExistingEnabled());
+    renderRows();
+    m_addWorker->setVisible(m_state.addWorkerVisible());
+    placeAddWorker();
+}
+
+void WorkforceManagementPage::renderCompanies()
+{
+    if (m_company->count() > 0 && m_companiesDirectory == m_state.directory) {
+        const int shown = m_state.companyFilter ? m_company->findData(*m_state.companyFilter) : 0;
+        if (shown >= 0 && shown != m_company->currentIndex()) {
+            m_fillingCompanies = true;
+            m_company->setCurrentIndex(shown);
+            m_fillingCompanies = false;
+        }
+        return;
+    }
+    m_fillingCompanies = true;
+    m_company->clear();
+    int shown = 0;
+    const std::vector<WorkforceCompanyEntry> entries = m_state.companyEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        m_company->addItem(entries[i].label, entries[i].value);
+        if (i > 0 && shown == 0 && m_state.companyFilter && entries[i].value == *m_state.companyFilter)
+            shown = int(i);
+    }
+    // A company the new snapshot no longer has cannot be chosen any more.
+    if (shown == 0 && m_state.companyFilter && m_state.directory)
+        m_state.companyFilter.reset();
+    m_company->setCurrentIndex(shown);
+    m_companiesDirectory = m_state.directory;
+    m_fillingCompanies = false;
+}
+
+void WorkforceManagementPage::renderRows()
+{
+    const bool enabled = m_state.rowsEnabled();
+    const bool same = m_rowsDrawn && m_rowsDirectory == m_state.directory && m_rowsQuery == m_state.query
+                      && m_rowsFilter == m_state.companyFilter;
+    if (!same) {
+        m_visible = m_state.visiblePeople();
+        while (m_rows.size() > m_visible.size()) {
+            delete m_rows.back();
+            m_rows.pop_back();
+        }
+        if (m_visible.empty() && !m_empty) {
+            m_empty = plainLabel(QString::fromLatin1(WorkforceScreenState::noMatchingWorkers), "bodyLarge", nullptr);
+            m_empty->setObjectName(QStringLiteral("no-matching-workers"));
+            m_empty->setContentsMargins(16, 16, 16, 16);
+            m_list->insertRow(0, m_empty);
+        } else if (!m_visible.empty() && m_empty) {
+            delete m_empty;
+            m_empty = nullptr;
+        }
+        for (size_t i = 0; i < m_visible.size(); ++i) {
+            WorkforcePersonRow *row = nullptr;
+            if (i < m_rows.size()) {
+                row = m_rows[i];
+            } else {
+                row = new WorkforcePersonRow;
+                row->setIndex(int(i));
+                row->setEnabled(enabled);
+                connect(row, &QAbstractButton::clicked, this, [this, row] { openRow(row->index()); });
+                m_list->addRow(row);
+                m_rows.push_back(row);
+            }
+            row->setView(WorkforceScreenState::rowView(*m_state.directory, *m_visible[i]));
+        }
+        m_rowsDirectory = m_state.directory;
+        m_rowsQuery = m_state.query;
+        m_rowsFilter = m_state.companyFilter;
+        m_rowsDrawn = true;
+    }
+    if (enabled != m_rowsEnabled) {
+        for (WorkforcePersonRow *row : m_rows)
+            row->setEnabled(enabled);
+        m_rowsEnabled = enabled;
+    }
+}
+
+void WorkforceManagementPage::openRow(int index)
+{
+    if (!m_state.rowsEnabled() || index < 0 || size_t(index) >= m_visible.size())
+        return;
+    manage(*m_visible[size_t(index)]);
+}
+
+void WorkforceManagementPage::placeAddWorker()
+{
+    const QSize hint = m_addWorker->sizeHint();
+    m_addWorker->setGeometry(body()->width() - hint.width() - kFloatingMargin,
+                             body()->height() - hint.height() - kFloatingMargin, hint.width(), hint.height());
+    m_addWorker->raise();
+}
+
+bool WorkforceManagementPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == body() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeAddWorker();
+    return Screen::eventFilter(watched, event);
+}

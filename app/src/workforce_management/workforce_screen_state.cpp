@@ -1,0 +1,81 @@
+#include "workforce_management/workforce_screen_state.h"
+
+int WorkforceScreenState::availableCount() const
+{
+    return directory ? int(directory->availableBrisels().size()) : 0;
+}
+
+QString WorkforceScreenState::availableLine() const
+{
+    return QString::number(availableCount())
+           + QStringLiteral(" available Brisels · Select a worker to issue, return or swap.");
+}
+
+std::vector<WorkforceCompanyEntry> WorkforceScreenState::companyEntries() const
+{
+    std::vector<WorkforceCompanyEntry> entries{{QString::fromLatin1(allCompanies), QString()}};
+    if (!directory)
+        return entries;
+    for (const WorkforceJson &contractor : directory->contractors())
+        entries.push_back({workforceMemberText(contractor, "name"), workforceMemberText(contractor, "id")});
+    return entries;
+}
+
+QString WorkforceScreenState::searchText(const WorkforceJson &person)
+{
+    const QChar blank(QLatin1Char(' '));
+    return (workforceMemberText(person, "displayName") + blank + workforceMemberText(person, "personRef") + blank
+            + workforceMemberText(person, "employer") + blank + workforceMemberText(person, "team"))
+        .toLower();
+}
+
+bool WorkforceScreenState::matchesSearch(const QString &searchText, const QString &query)
+{
+    return query.isEmpty() || searchText.contains(query.toLower());
+}
+
+bool WorkforceScreenState::matchesCompany(const WorkforceJson &person, const std::optional<QString> &companyFilter)
+{
+    return !companyFilter || workforceMemberText(person, "contractorId") == *companyFilter;
+}
+
+bool WorkforceScreenState::matches(const WorkforceJson &person, const QString &query,
+                                   const std::optional<QString> &companyFilter)
+{
+    return matchesCompany(person, companyFilter) && matchesSearch(searchText(person), query);
+}
+
+std::vector<const WorkforceJson *> WorkforceScreenState::visiblePeople() const
+{
+    std::vector<const WorkforceJson *> visible;
+    if (!directory)
+        return visible;
+    const std::vector<WorkforceJson> &people = directory->people();
+    if (m_indexed != directory) {
+        m_searchTexts.clear();
+        m_searchTexts.reserve(people.size());
+        for (const WorkforceJson &person : people)
+            m_searchTexts.push_back(searchText(person));
+        m_indexed = directory;
+    }
+    const QString needle = query.toLower();
+    for (size_t i = 0; i < people.size(); ++i) {
+        if (matchesCompany(people[i], companyFilter) && (needle.isEmpty() || m_searchTexts[i].contains(needle)))
+            visible.push_back(&people[i]);
+    }
+    return visible;
+}
+
+WorkforcePersonRowView WorkforceScreenState::rowView(const WorkforceDirectory &directory, const WorkforceJson &person)
+{
+    WorkforcePersonRowView view;
+    const WorkforceJson *open = directory.current(workforceMemberText(person, "id"));
+    view.holdsTracker = open != nullptr;
+    view.title = workforceMemberText(person, "displayName");
+    const QString company = workforceMemberAbsent(person, "employer") ? QStringLiteral("No company")
+                                                                       : workforceMemberText(person, "employer");
+    const QString badge = open ? QStringLiteral("Badge ID: ") + workforceMemberText(*open, "deviceMac")
+                               : QStringLiteral("No badge assigned");
+    view.subtitle = company + QLatin1Char('\n') + badge;
+    return view;
+}
