@@ -540,3 +540,21 @@ TEST_F(FloorEditorScreenTest, SaveWhileDrawingIsRefusedAfterTheDimensionCheck)
     EXPECT_EQ(stored(level2Key), std::nullopt);
     EXPECT_TRUE(editor->model().isDrawingZone());
 }
+
+TEST_F(FloorEditorScreenTest, SaveIsDisabledWhileWritingAndLaterEditsCountAsUnsaved)
+{
+    open();
+    bool finished = false;
+    QObject::connect(editor, &FloorEditor::saveFinished, [&](bool) { finished = true; });
+    editor->saveButton()->click();
+    ASSERT_FALSE(finished); // the write runs in the background
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    typeInto("dimension-width", "25"); // editing goes on meanwhile
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(stored(level2Key), R"({"width":20.0,"length":15.0,"items":[],"zones":[]})");
+
+    editor->tryExit();
+    EXPECT_NE(waitForDialog("discard-dialog"), nullptr);
+    EXPECT_FALSE(closed);
+}

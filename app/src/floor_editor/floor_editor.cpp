@@ -60,6 +60,10 @@ const char *const pagesStyle
       "QPushButton[role=\"accent\"]:focus { border: 2px solid #FFFFFF; }"
       "QFrame[role=\"placedRow\"] { background-color: #102A3D; border: 1px solid #1E4055;"
       "  border-radius: 12px; }"
+      "QScrollBar:vertical { background: #071625; width: 10px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: #345064; border-radius: 5px; min-height: 32px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"
       "QToolButton { border: none; border-radius: 8px; padding: 4px; }"
       "QToolButton:focus { border: 2px solid #4AD5E9; }"
       "QToolButton:hover { background-color: #173B4E; }";
