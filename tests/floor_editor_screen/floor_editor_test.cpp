@@ -558,3 +558,21 @@ TEST_F(FloorEditorScreenTest, SaveIsDisabledWhileWritingAndLaterEditsCountAsUnsa
     EXPECT_NE(waitForDialog("discard-dialog"), nullptr);
     EXPECT_FALSE(closed);
 }
+
+TEST_F(FloorEditorScreenTest, PlanCanBeTappedFromTheKeyboard)
+{
+    open();
+    chooseTool("tool-geofence");
+    QWidget *canvas = editor->planPanel()->area()->canvas();
+    EXPECT_EQ(canvas->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(canvas, Qt::Key_Right);                       // the cross starts in the middle
+    QTest::keyClick(canvas, Qt::Key_Up, Qt::ShiftModifier);       // finer step
+    QTest::keyClick(canvas, Qt::Key_Return);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(canvas, Qt::Key_Left);                    // stops at the edge
+    QTest::keyClick(canvas, Qt::Key_Space);
+    ASSERT_EQ(editor->model().pendingPoints().size(), 2);
+    EXPECT_NEAR(editor->model().pendingPoints()[0].x(), 0.55, 1e-9);
+    EXPECT_NEAR(editor->model().pendingPoints()[0].y(), 0.49, 1e-9);
+    EXPECT_EQ(editor->model().pendingPoints()[1].x(), 0.0);
+}
