@@ -1,0 +1,103 @@
+#include "workforce_management/worker_dialog_frame.h"
+
+#include "ui/icon_glyphs.h"
+#include "ui/limited_text_field.h"
+#include "ui/signal_awaiter.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+WorkerDialogFrame::WorkerDialogFrame(QWidget *parent, const QString &title, const QString &name)
+    : ModalDialog(parent)
+{
+    setObjectName(name);
+    setAccessibleName(title);
+
+    auto *heading = new QLabel(title);
+    heading->setObjectName(QStringLiteral("dialog-title"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    heading->setFont(textFont(20, 700));
+
+    m_inputs = new QVBoxLayout;
+    m_inputs->setSpacing(12);
+
+    m_message = new QLabel;
+    m_message->setObjectName(name + QStringLiteral("-message"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setProperty("textStyle", QStringLiteral("bodyMedium"));
+    m_message->hide();
+
+    m_close = new QPushButton(tr("Close"));
+    m_close->setObjectName(name + QStringLiteral("-close"));
+    m_close->setAutoDefault(false);
+    m_main = new QPushButton;
+    m_main->setObjectName(name + QStringLiteral("-submit"));
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (!isBusy())
+            dismiss();
+    });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    buttons->addWidget(m_main);
+
+    auto *layout = new QVBoxLayout(panel());
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(16);
+    layout->addWidget(heading);
+    layout->addLayout(m_inputs);
+    layout->addWidget(m_message);
+    layout->addLayout(buttons);
+    setDefaultButton(m_main);
+}
+
+WorkerDialogFrame::~WorkerDialogFrame() = default;
+
+QCoro::Task<std::optional<QVariant>> WorkerDialogFrame::runUntilGone(ModalDialog *dialog)
+{
+    QPointer<ModalDialog> alive(dialog);
+    std::optional<QVariant> result = co_await dialog->run();
+    // run() hands the dialog to deleteLater; its inputs go with it.
+    if (alive)
+        co_await awaitSignal(alive.data(), &QObject::destroyed);
+    co_return result;
+}
+
+QLabel *WorkerDialogFrame::addLine(const QString &text, const QString &objectName, const char *textStyle)
+{
+    auto *line = new QLabel;
+    line->setObjectName(objectName);
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    line->setText(text);
+    line->setProperty("textStyle", QString::fromLatin1(textStyle));
+    m_inputs->addWidget(line);
+    return line;
+}
+
+LimitedTextField *WorkerDialogFrame::addField(const QString &label, const QString &objectName)
+{
+    auto *field = new LimitedTextField(label);
+    field->lineEdit()->setObjectName(objectName);
+    field->lineEdit()->setAccessibleName(label);
+    m_inputs->addWidget(field);
+    return field;
+}
+
+void WorkerDialogFrame::showState(const std::optional<QString> &message, bool busy, const QString &mainLabel)
+{
+    m_message->setText(message.value_or(QString()));
+    m_message->setVisible(message.has_value());
+    m_main->setText(mainLabel);
+    m_main->setEnabled(!busy);
+    m_close->setEnabled(!busy);
+    setBusy(busy);
+}
