@@ -1,5 +1,6 @@
 #include "orvel_app.h"
 
+#include "floor_stats/floor_screens_registration.h"
 #include "theme/orvel_theme.h"
 #include "theme/theme_style.h"
 #include "ui/navigation_stack.h"
@@ -29,6 +30,7 @@ OrvelApp::OrvelApp(const QString &apiUrl, QWidget *parent)
 
 Screen *OrvelApp::createHomeScreen() const
 {
+    registerFloorScreens();
     return new VelmarDesktop(m_apiUrl);
 }
 

@@ -1,5 +1,6 @@
 #include "velmar_desktop/velmar_desktop.h"
 
+#include "floor_editor/floor_editor.h"
 #include "floor_stats/floor_summary.h"
 #include "key_value_store.h"
 #include "people_connection/people_connection_page.h"
@@ -421,12 +422,29 @@ TEST_F(DesktopTest, PeopleOpensSignInWithTheServerUrl)
     EXPECT_FALSE(desktop->infoMode()); // the mode is not touched
 }
 
-TEST_F(DesktopTest, PeopleOpensTheSignInScreen)
+TEST_F(DesktopTest, BuiltInScreensAreWired)
 {
+    const struct
+    {
+        QStringList presses;
+        std::function<bool(Screen *)> isExpected;
+    } cases[] = {
+        {{"section-people"}, [](Screen *top) { return qobject_cast<PeopleConnectionPage *>(top) != nullptr; }},
+        {{"filter-level-2", "open-level-page"},
+         [](Screen *top) {
+             auto *editor = qobject_cast<FloorEditor *>(top);
+             return editor && editor->model().level() == 2;
+         }},
+    };
     start();
-    press("section-people");
-    ASSERT_EQ(stack->depth(), 2);
-    EXPECT_NE(qobject_cast<PeopleConnectionPage *>(stack->top()), nullptr);
+    for (const auto &c : cases) {
+        for (const QString &name : c.presses)
+            press(name);
+        ASSERT_EQ(stack->depth(), 2) << c.presses.join(',').toStdString();
+        EXPECT_TRUE(c.isExpected(stack->top())) << c.presses.join(',').toStdString();
+        stack->top()->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(DesktopTest, BadgeAndBannerCountActiveAlerts)

@@ -1,5 +1,6 @@
 #include "velmar_desktop/velmar_desktop.h"
 
+#include "floor_editor/floor_editor.h"
 #include "floor_stats/floor_summary.h"
 #include "people_connection/people_connection_page.h"
 #include "preview_alerts/preview_alert_store.h"
@@ -23,7 +24,8 @@
 
 #include <tuple>
 
-VelmarDesktop::LevelScreenFactory VelmarDesktop::floorEditorFactory;
+VelmarDesktop::LevelScreenFactory VelmarDesktop::floorEditorFactory
+    = [](int level) -> Screen * { return new FloorEditor(level); };
 VelmarDesktop::LevelScreenFactory VelmarDesktop::floorStatsFactory;
 VelmarDesktop::WorkersScreenFactory VelmarDesktop::floorWorkersFactory;
 VelmarDesktop::PeopleScreenFactory VelmarDesktop::peopleConnectionFactory
