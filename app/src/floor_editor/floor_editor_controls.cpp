@@ -48,6 +48,15 @@ QString memberText(const nlohmann::ordered_json &object, const char *key)
     return jsonValueText(*found);
 }
 
+// Tooltips take text that looks like markup as rich text; a name is always
+// shown as typed.
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 QPushButton *zoneButton(const QString &text, const char *id, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -218,6 +227,10 @@ QWidget *FloorEditorControls::makeRow(const Row &row, qsizetype index)
     name->setObjectName(QStringLiteral("placed-name"));
     QLabel *type = textLabel(row.type, "muted", frame);
     type->setObjectName(QStringLiteral("placed-type"));
+    // A long name wraps inside the panel instead of widening it.
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setToolTip(plainToolTip(row.name)); // the whole of a name too long to show
+    type->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(name);
     texts->addWidget(type);
     layout->addLayout(texts, 1);
@@ -226,12 +239,7 @@ QWidget *FloorEditorControls::makeRow(const Row &row, qsizetype index)
     remove->setObjectName((row.zone ? QStringLiteral("remove-zone-") : QStringLiteral("remove-item-"))
                           + QString::number(index));
     const QString label = QStringLiteral("Remove ") + row.name;
-    // Tooltips take text that looks like markup as rich text; a name is
-    // always shown as typed.
-    remove->setToolTip(Qt::mightBeRichText(label)
-                           ? QStringLiteral("<p style=\"white-space:pre\">") + label.toHtmlEscaped()
-                                 + QStringLiteral("</p>")
-                           : label);
+    remove->setToolTip(plainToolTip(label));
     remove->setAccessibleName(label);
     remove->setIcon(glyphIcon(Glyph::Close, QColor(0xFF91AABD)));
     remove->setIconSize(QSize(20, 20));
