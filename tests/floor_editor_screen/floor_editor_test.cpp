@@ -353,7 +353,8 @@ TEST_F(FloorEditorScreenTest, LeavingWithUnsavedChangesAsksAndKeepEditingKeepsEv
     typeInto("dimension-width", "33");
     const QString before = editor->model().document().state();
 
-    for (const char *answer : {"keep", "escape"}) {
+    // Enter keeps editing too: the default answer never loses anything.
+    for (const char *answer : {"keep", "escape", "enter"}) {
         SCOPED_TRACE(answer);
         editor->tryExit();
         ModalDialog *dialog = waitForDialog("discard-dialog");
@@ -364,7 +365,7 @@ TEST_F(FloorEditorScreenTest, LeavingWithUnsavedChangesAsksAndKeepEditingKeepsEv
         if (QString(answer) == "keep")
             dialog->findChild<QPushButton *>("dialog-cancel")->click();
         else
-            QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(dialog->focusWidget(), QString(answer) == "enter" ? Qt::Key_Return : Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return !visibleDialog("discard-dialog") && !editor->isPopRequestRunning(); }));
         EXPECT_FALSE(closed);
         EXPECT_EQ(editor->model().document().state(), before);

@@ -24,8 +24,6 @@
 
 #include <optional>
 
-struct FloorPlanLoad;
-
 class FloorEditorModel final
 {
 public:
