@@ -287,6 +287,13 @@ TEST_F(FloorEditorScreenTest, NamesOfAnyScriptAndJsonCharactersRoundTrip)
 
     open();
     EXPECT_EQ(listedNames(), QStringList({name}));
+
+    // Names take at most 60 characters as the user sees them.
+    const QString sixty = QString(59, QChar(0x0416)) + QString::fromUtf8("👷🏽");
+    chooseTool("tool-cable");
+    clickPlan({0.5, 0.5});
+    answerName(sixty + QStringLiteral("x"));
+    EXPECT_EQ(listedNames(), QStringList({name, sixty}));
     EXPECT_EQ(find<QToolButton>("remove-item-0")->accessibleName(), QStringLiteral("Remove ") + name);
     EXPECT_EQ(find<QLabel>("placed-name")->textFormat(), Qt::PlainText);
 }
