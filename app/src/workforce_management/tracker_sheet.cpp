@@ -203,8 +203,9 @@ QCoro::Task<> TrackerSheet::perform(QString action)
         co_return;
     QPointer<TrackerSheet> self(this);
     if (!m_change->pending()) {
-        const bool confirmed = co_await confirmDialog(this, m_model.confirmTitle(action), m_model.confirmText(action),
-                                                      tr("Confirm"), tr("Cancel"));
+        QCoro::Task<bool> asking = confirmDialog(this, m_model.confirmTitle(action), m_model.confirmText(action),
+                                                 tr("Confirm"), tr("Cancel"));
+        const bool confirmed = co_await std::move(asking);
         if (!self || !confirmed)
             co_return;
         // A second press may have sent the change while we asked.
@@ -214,10 +215,15 @@ QCoro::Task<> TrackerSheet::perform(QString action)
     m_change->setTexts(action == QLatin1String("return") ? WorkforceChangeTexts::returnTracker()
                        : action == QLatin1String("swap") ? WorkforceChangeTexts::swapTracker()
                                                          : WorkforceChangeTexts::issueTracker());
+    // Named values, not temporaries of a co_await expression: g++ 12
+    // destroys such temporaries wrongly when the coroutine resumes.
     const TrackerSheetModel model = m_model;
-    const auto reply = co_await m_change->submit(
-        m_sender, QStringLiteral("POST"), m_basePath + QStringLiteral("/assignments"),
-        [model, action](const QString &requestId) { return model.requestBody(action, requestId); });
+    const WorkforceChange::BodyBuilder build = [model, action](const QString &requestId) {
+        return model.requestBody(action, requestId);
+    };
+    const QString path = m_basePath + QStringLiteral("/assignments");
+    QCoro::Task<std::optional<WorkforceJson>> sending = m_change->submit(m_sender, QStringLiteral("POST"), path, build);
+    const auto reply = co_await std::move(sending);
     if (!self || !reply)
         co_return;
     // Keep what the refresh needs: the sheet is deleted once it has closed.

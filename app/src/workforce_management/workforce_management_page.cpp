@@ -40,7 +40,8 @@ QCoro::Task<WorkforceJson> sendWith(QPointer<OrvelApiClient> client, QString met
 {
     if (!client)
         throw OrvelClientDisposedFailure();
-    co_return co_await client->request(std::move(method), std::move(path), std::move(body));
+    QCoro::Task<WorkforceJson> reply = client->request(std::move(method), std::move(path), std::move(body));
+    co_return co_await std::move(reply);
 }
 
 QCoro::Task<> refreshIfShown(QPointer<WorkforceManagementPage> page)
@@ -159,9 +160,11 @@ QCoro::Task<> WorkforceManagementPage::load()
     std::shared_ptr<const WorkforceDirectory> directory;
     std::exception_ptr failure;
     try {
-        const WorkforceJson snapshot = co_await sendWith(m_client, QStringLiteral("GET"),
-                                                         workforceBasePath(m_siteId) + QStringLiteral("/workforce"),
-                                                         std::nullopt);
+        // Arguments as named values: g++ 12 mishandles temporaries of a
+        // co_await expression.
+        const QString path = workforceBasePath(m_siteId) + QStringLiteral("/workforce");
+        QCoro::Task<WorkforceJson> request = sendWith(m_client, QStringLiteral("GET"), path, std::nullopt);
+        const WorkforceJson snapshot = co_await std::move(request);
         if (!WorkforceDirectory::hasCapability(snapshot))
             throw WorkforceCheckFailure(QString::fromLatin1(kCapabilitySentence));
         directory = std::make_shared<const WorkforceDirectory>(snapshot);
@@ -220,15 +223,19 @@ QCoro::Task<> WorkforceManagementPage::manage(WorkforceJson person)
     const WorkforceChange::Sender send = sender();
     const QString base = workforceBasePath(m_siteId);
     const std::function<QCoro::Task<>()> refresh = [self] { return refreshIfShown(self); };
-    const std::optional<QVariant> result = co_await managedDialog([=](QWidget *parent) -> ModalDialog * {
+    const std::function<ModalDialog *(QWidget *)> builder = [=](QWidget *parent) -> ModalDialog * {
         return new TrackerSheet(parent, person, directory, send, base, refresh);
-    });
+    };
+    QCoro::Task<std::optional<QVariant>> sheet = managedDialog(builder);
+    const std::optional<QVariant> result = co_await std::move(sheet);
     if (!self)
         co_return;
     const bool edit = result && result->toString() == QLatin1String(TrackerSheet::editResult);
     QCoro::Task<> refreshing = refreshAll();
-    if (edit)
-        co_await editWorker(person);
+    if (edit) {
+        QCoro::Task<> editing = editWorker(person);
+        co_await std::move(editing);
+    }
     co_await std::move(refreshing);
 }
 
@@ -236,7 +243,8 @@ QCoro::Task<> WorkforceManagementPage::editWorker(WorkforceJson person)
 {
 #if ORVEL_HAS_WORKER_DIALOGS
     QPointer<WorkforceManagementPage> self(this);
-    co_await runEditWorkerDialog(this, std::move(person));
+    QCoro::Task<> editing = runEditWorkerDialog(this, std::move(person));
+    co_await std::move(editing);
     if (self)
         co_await refreshAll();
 #else

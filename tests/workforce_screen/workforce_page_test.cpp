@@ -1,0 +1,291 @@
+// The workforce screen against a people server in this process, over HTTP on
+// loopback: load states, and the sign-in → issue → swap → return → history
+// path, with a change whose reply is lost retried exactly once.
+
+#include "api_client/orvel_api_client.h"
+#include "local_people_server.h"
+#include "people_connection/people_connection_page.h"
+#include "test_support.h"
+#include "ui/limited_text_field.h"
+#include "ui/navigation_stack.h"
+#include "ui/refresh_list.h"
+#include "workforce_management/tracker_sheet.h"
+#include "workforce_management/workforce_management_page.h"
+#include "workforce_management/workforce_person_row.h"
+#include "workforce_test_helpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorkforcePageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        stack.resize(800, 1000);
+        stack.setRoot(new Screen);
+        stack.show();
+    }
+
+    void TearDown() override
+    {
+        pushed.clear();
+        delete client;
+    }
+
+    WorkforceManagementPage *openSignedIn()
+    {
+        client = new OrvelApiClient(server.url());
+        const WorkforceJson reply = runTask(client->request(
+            QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
+            WorkforceJson{{"username", LocalPeopleServer::username}, {"password", LocalPeopleServer::password}}));
+        client->setToken(QString::fromStdString(reply.value("token", std::string())));
+        auto *page = new WorkforceManagementPage(client, QString::fromLatin1(LocalPeopleServer::site),
+                                                 []() -> QCoro::Task<> { co_return; });
+        pushed.push_back(stack.push(page));
+        return page;
+    }
+
+    // Signs in through the sign-in screen, which opens the workforce screen.
+    WorkforceManagementPage *signInThroughPeoplePage()
+    {
+        auto *people = new PeopleConnectionPage(server.url());
+        pushed.push_back(stack.push(people));
+        people->siteField()->setText(QString::fromLatin1(LocalPeopleServer::site));
+        people->usernameField()->setText(QString::fromLatin1(LocalPeopleServer::username));
+        people->passwordField()->setText(QString::fromLatin1(LocalPeopleServer::password));
+        people->signInButton()->click();
+        if (!waitUntil([&] { return qobject_cast<WorkforceManagementPage *>(stack.top()) != nullptr; }))
+            return nullptr;
+        return qobject_cast<WorkforceManagementPage *>(stack.top());
+    }
+
+    static bool loaded(WorkforceManagementPage *page)
+    {
+        return waitUntil([&] { return !page->state().loading; });
+    }
+
+    static WorkforcePersonRow *rowOf(WorkforceManagementPage *page, const QString &name)
+    {
+        for (WorkforcePersonRow *row : page->personRows())
+            if (row->title() == name)
+                return row;
+        return nullptr;
+    }
+
+    // Opens the worker's sheet from the list.
+    static TrackerSheet *openSheet(WorkforceManagementPage *page, const QString &name)
+    {
+        WorkforcePersonRow *row = rowOf(page, name);
+        if (!row)
+            return nullptr;
+        row->click();
+        TrackerSheet *sheet = nullptr;
+        waitUntil([&] { return (sheet = shownDialog<TrackerSheet>("tracker-sheet")) != nullptr; });
+        return sheet;
+    }
+
+    // The people server's open assignments of a person.
+    Json openAssignmentsOf(const std::string &personId)
+    {
+        Json open = Json::array();
+        const Json snapshot = server.snapshot();
+        for (const Json &a : snapshot["assignments"])
+            if (a.value("personId", std::string()) == personId && a["validTo"].is_null())
+                open.push_back(a);
+        return open;
+    }
+
+    LocalPeopleServer server;
+    NavigationStack stack;
+    OrvelApiClient *client = nullptr;
+    std::vector<QCoro::Task<QVariant>> pushed;
+};
+
+} // namespace
+
+TEST_F(WorkforcePageTest, LoadingLoadedAndAFailedRefreshKeepTheOldList)
+{
+    server.setSwitches({{"delayMs", 300}});
+    WorkforceManagementPage *page = openSignedIn();
+    // Opened: loading, nothing to act on yet.
+    EXPECT_TRUE(page->progressBar()->isVisibleTo(page));
+    EXPECT_FALSE(page->refreshButton()->isEnabled());
+    EXPECT_FALSE(page->useExistingButton()->isEnabled());
+    EXPECT_FALSE(page->addWorkerButton()->isVisibleTo(page));
+    ASSERT_NE(page->emptyEntry(), nullptr);
+    EXPECT_EQ(page->emptyEntry()->text(), "No matching workers. Add people even before a Brisel is issued.");
+    EXPECT_EQ(page->availableLabel()->text(), "0 available Brisels · Select a worker to issue, return or swap.");
+    EXPECT_EQ(page->companyPicker()->count(), 1);
+
+    ASSERT_TRUE(loaded(page));
+    server.setSwitches({{"delayMs", 0}});
+    EXPECT_FALSE(page->progressBar()->isVisibleTo(page));
+    EXPECT_FALSE(page->errorLabel()->isVisibleTo(page));
+    EXPECT_TRUE(page->refreshButton()->isEnabled());
+    EXPECT_TRUE(page->useExistingButton()->isEnabled());
+    EXPECT_TRUE(page->addWorkerButton()->isVisibleTo(page));
+    EXPECT_EQ(page->emptyEntry(), nullptr);
+    ASSERT_EQ(page->personRows().size(), 3u);
+    EXPECT_EQ(page->availableLabel()->text(), "2 available Brisels · Select a worker to issue, return or swap.");
+    EXPECT_EQ(rowOf(page, "Ben Stone")->subtitle(), "Volt Co\nBadge ID: aa:00:00:00:00:03");
+    EXPECT_EQ(rowOf(page, "Cleo Idle")->subtitle(), "No company\nNo badge assigned");
+    EXPECT_TRUE(rowOf(page, "Ana Kovač")->isEnabled());
+
+    // The company drop-down filters by the company's ID text.
+    ASSERT_EQ(page->companyPicker()->count(), 3);
+    page->companyPicker()->setCurrentIndex(page->companyPicker()->findText("Seven Ltd")); // nobody works there
+    EXPECT_EQ(page->state().companyFilter, QStringLiteral("7"));
+    EXPECT_NE(page->emptyEntry(), nullptr);
+    page->companyPicker()->setCurrentIndex(page->companyPicker()->findText("Volt Co"));
+    EXPECT_EQ(page->personRows().size(), 2u);
+    page->companyPicker()->setCurrentIndex(0);
+    EXPECT_FALSE(page->state().companyFilter.has_value());
+
+    // A failed refresh: the error above the old list, rows and "Use existing
+    // worker" unavailable, the floating button and the figures kept.
+    server.setSwitches({{"failStatus", 503}, {"failPath", ".*/workforce$"}});
+    page->refreshButton()->click();
+    ASSERT_TRUE(loaded(page));
+    EXPECT_TRUE(page->errorLabel()->isVisibleTo(page));
+    EXPECT_TRUE(page->errorLabel()->text().startsWith("503: Failure injected by the test switches."))
+        << page->errorLabel()->text().toStdString();
+    EXPECT_EQ(page->personRows().size(), 3u);
+    EXPECT_FALSE(rowOf(page, "Ana Kovač")->isEnabled());
+    EXPECT_FALSE(page->useExistingButton()->isEnabled());
+    EXPECT_TRUE(page->refreshButton()->isEnabled());
+    EXPECT_TRUE(page->addWorkerButton()->isVisibleTo(page));
+    EXPECT_EQ(page->availableLabel()->text(), "2 available Brisels · Select a worker to issue, return or swap.");
+    rowOf(page, "Ana Kovač")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownDialog("tracker-sheet"), nullptr);
+
+    // Pulling the list down reloads; a good load clears the error.
+    server.setSwitches({{"failStatus", 0}});
+    page->list()->pull();
+    ASSERT_TRUE(waitUntil([&] { return !page->list()->isRefreshing(); }));
+    EXPECT_FALSE(page->errorLabel()->isVisibleTo(page));
+    EXPECT_TRUE(rowOf(page, "Ana Kovač")->isEnabled());
+    EXPECT_TRUE(page->useExistingButton()->isEnabled());
+}
+
+TEST_F(WorkforcePageTest, FailedFirstLoadOffersOnlyRefresh)
+{
+    server.setSwitches({{"failStatus", 500}, {"failPath", ".*/workforce$"}});
+    WorkforceManagementPage *page = openSignedIn();
+    ASSERT_TRUE(loaded(page));
+    EXPECT_TRUE(page->errorLabel()->text().startsWith("500: ")) << page->errorLabel()->text().toStdString();
+    ASSERT_NE(page->emptyEntry(), nullptr);
+    EXPECT_TRUE(page->personRows().empty());
+    EXPECT_FALSE(page->addWorkerButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->useExistingButton()->isEnabled());
+    EXPECT_TRUE(page->refreshButton()->isEnabled());
+    EXPECT_EQ(page->availableLabel()->text(), "0 available Brisels · Select a worker to issue, return or swap.");
+}
+
+TEST_F(WorkforcePageTest, SignInIssueSwapReturnAndHistory)
+{
+    WorkforceManagementPage *page = signInThroughPeoplePage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(loaded(page));
+    ASSERT_NE(rowOf(page, "Ana Kovač"), nullptr);
+    EXPECT_FALSE(rowOf(page, "Ana Kovač")->holdsTracker());
+
+    // Issue Brisel 1.
+    TrackerSheet *sheet = openSheet(page, "Ana Kovač");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->picker()->count(), 2);
+    sheet->selectMac(QStringLiteral("aa:00:00:00:00:01"));
+    sheet->mainButton()->click();
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitUntil([&] { return rowOf(page, "Ana Kovač")->holdsTracker() && !page->state().loading; }));
+    EXPECT_EQ(shownDialog("tracker-sheet"), nullptr);
+    EXPECT_EQ(rowOf(page, "Ana Kovač")->subtitle(), "Volt Co\nBadge ID: aa:00:00:00:00:01");
+    EXPECT_EQ(page->availableLabel()->text(), "1 available Brisels · Select a worker to issue, return or swap.");
+
+    // Swap it for Brisel 2.
+    sheet = openSheet(page, "Ana Kovač");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel *>("issued-brisel")->text(), "Issued: Brisel 1");
+    EXPECT_EQ(sheet->mainButton()->text(), "Swap Brisel");
+    ASSERT_NE(sheet->returnButton(), nullptr);
+    sheet->selectMac(QStringLiteral("aa:00:00:00:00:02"));
+    sheet->mainButton()->click();
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitUntil([&] {
+        return rowOf(page, "Ana Kovač")->subtitle().endsWith("aa:00:00:00:00:02") && !page->state().loading;
+    }));
+
+    // Return it.
+    sheet = openSheet(page, "Ana Kovač");
+    ASSERT_NE(sheet, nullptr);
+    sheet->returnButton()->click();
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitUntil([&] { return !rowOf(page, "Ana Kovač")->holdsTracker() && !page->state().loading; }));
+    EXPECT_EQ(page->availableLabel()->text(), "2 available Brisels · Select a worker to issue, return or swap.");
+
+    // The history holds both assignments, closed, with the reasons sent.
+    sheet = openSheet(page, "Ana Kovač");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel *>("issued-brisel")->text(), "No Brisel currently issued");
+    const auto history = sheet->model().historyEntries();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].title, "Brisel 1");
+    EXPECT_EQ(history[1].title, "Brisel 2");
+    for (const auto &entry : history) {
+        EXPECT_FALSE(entry.open);
+        EXPECT_FALSE(entry.subtitle.contains("Time unknown")) << entry.subtitle.toStdString();
+    }
+    EXPECT_EQ(sheet->findChildren<QWidget *>("assignment-history-entry").size(), 2);
+    QPointer<TrackerSheet> last(sheet);
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([&] { return !last && !page->state().loading; }));
+    EXPECT_TRUE(openAssignmentsOf("p-1").empty());
+}
+
+TEST_F(WorkforcePageTest, ChangeWhoseReplyIsLostIsAppliedOnce)
+{
+    WorkforceManagementPage *page = openSignedIn();
+    ASSERT_TRUE(loaded(page));
+    TrackerSheet *sheet = openSheet(page, "Ana Kovač");
+    ASSERT_NE(sheet, nullptr);
+    QPointer<TrackerSheet> alive(sheet);
+    sheet->selectMac(QStringLiteral("aa:00:00:00:00:01"));
+
+    // Every reply to a change is lost, so also the transport's own resend
+    // on a fresh connection (which carries the same identity).
+    server.setSwitches({{"dropAfterApply", -1}});
+    sheet->mainButton()->click();
+    ASSERT_TRUE(answerConfirmation(true));
+    ASSERT_TRUE(waitUntil([&] { return !alive || (sheet->change()->pending() && !sheet->change()->saving()); }, 60000));
+    ASSERT_TRUE(alive) << "the lost reply was taken for a success";
+    EXPECT_TRUE(sheet->messageLabel()->text().startsWith("Not confirmed: ")) << sheet->messageLabel()->text().toStdString();
+    EXPECT_TRUE(sheet->messageLabel()->text().endsWith(
+        ". Retry keeps the same transaction identity; no tracker is taken from another worker."));
+    EXPECT_EQ(sheet->mainButton()->text(), "Retry same change");
+    // The server applied it; the sheet could not know.
+    ASSERT_EQ(openAssignmentsOf("p-1").size(), 1u);
+
+    // The retry asks nothing and carries the same identity: the server
+    // answers with the first outcome and changes nothing more.
+    server.setSwitches({{"dropAfterApply", 0}});
+    sheet->mainButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownDialog("confirm-dialog"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !alive && !page->state().loading; }, 15000));
+    const Json open = openAssignmentsOf("p-1");
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]["deviceMac"], "aa:00:00:00:00:01");
+    std::size_t issued = 0;
+    const Json snapshot = server.snapshot();
+    for (const Json &a : snapshot["assignments"])
+        issued += a.value("personId", std::string()) == "p-1";
+    EXPECT_EQ(issued, 1u);
+    EXPECT_EQ(rowOf(page, "Ana Kovač")->subtitle(), "Volt Co\nBadge ID: aa:00:00:00:00:01");
+}
