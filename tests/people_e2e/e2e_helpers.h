@@ -30,13 +30,19 @@ inline QString fieldText(QWidget *page, const char *identifier)
     return edit ? edit->text() : QStringLiteral("<no field>");
 }
 
+enum class SignInBy { Button, EnterInPassword };
+
 inline void fillAndSignIn(QWidget *page, const QString &address, const QString &site, const QString &user,
-                          const QString &password)
+                          const QString &password, SignInBy by = SignInBy::Button)
 {
     type(page, "people-server", address);
     type(page, "people-site", site);
     type(page, "people-username", user);
     type(page, "people-password", password);
+    if (by == SignInBy::EnterInPassword) {
+        QTest::keyClick(page->findChild<QLineEdit *>(QStringLiteral("people-password")), Qt::Key_Return);
+        return;
+    }
     auto *button = page->findChild<QPushButton *>(QStringLiteral("people-sign-in"));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);

@@ -56,13 +56,19 @@ TEST_F(PeopleSignInE2eTest, SignInOpensTheWorkforceScreenWithAWorkingClientAndLe
     E2ePeopleServer server;
     OutputCapture output;
     QStringList tokens;
-    // Both loopback spellings the README gives; the configured address is
-    // replaced by what the user types.
-    for (const QString &host : {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")}) {
+    // Both loopback spellings the README gives, by mouse and by keyboard;
+    // the configured address is replaced by what the user types.
+    const struct
+    {
+        QString host;
+        e2e::SignInBy by;
+    } attempts[] = {{QStringLiteral("localhost"), e2e::SignInBy::Button},
+                    {QStringLiteral("127.0.0.1"), e2e::SignInBy::EnterInPassword}};
+    for (const auto &[host, by] : attempts) {
         SCOPED_TRACE(host.toStdString());
         auto *page = open(QStringLiteral("https://people.example"));
         e2e::fillAndSignIn(page, server.url(host), QStringLiteral(" demo-site "), QStringLiteral("demo"),
-                           server.password());
+                           server.password(), by);
         ASSERT_TRUE(waitUntil([&] { return workforce() != nullptr; }, 10000)) << error(page).toStdString();
 
         FakeWorkforceScreen *screen = workforce();
