@@ -38,8 +38,42 @@ bool OrvelApp::event(QEvent *event)
 {
     // Name the window we end up in, whoever created it.
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
-        if (QWidget *top = window(); top != this)
+        if (QWidget *top = window(); top != this) {
             top->setWindowTitle(QString::fromLatin1(title));
+            if (m_watchedWindow != top) {
+                if (m_watchedWindow)
+                    m_watchedWindow->removeEventFilter(this);
+                m_watchedWindow = top;
+                top->installEventFilter(this);
+            }
+        }
     }
     return QWidget::event(event);
+}
+
+bool OrvelApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Close && !m_closeConfirmed) {
+        event->ignore();
+        if (!m_closeAsking)
+            confirmWindowClose();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> OrvelApp::confirmWindowClose()
+{
+    QPointer<OrvelApp> self(this);
+    m_closeAsking = true;
+    const bool leave = co_await m_navigation->confirmLeavingAll();
+    if (!self)
+        co_return;
+    m_closeAsking = false;
+    if (!leave || !m_watchedWindow)
+        co_return;
+    m_closeConfirmed = true;
+    // Queued: the answer may come while the window is still handling the
+    // close request that asked, and a nested close would be ignored.
+    QMetaObject::invokeMethod(m_watchedWindow.data(), &QWidget::close, Qt::QueuedConnection);
 }

@@ -4,6 +4,8 @@
 // the whole application, names the window "Velmar" and holds the navigation
 // stack with the home screen at its root.
 
+#include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -27,11 +29,18 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The screen at the root of the stack.
     Screen *createHomeScreen() const;
+    // Closing the window asks the open screens first, so that nothing
+    // typed (an unsaved floor plan) is lost by closing the window.
+    QCoro::Task<> confirmWindowClose();
 
     const QString m_apiUrl;
     NavigationStack *m_navigation = nullptr;
+    QPointer<QWidget> m_watchedWindow;
+    bool m_closeAsking = false;
+    bool m_closeConfirmed = false;
 };

@@ -147,3 +147,20 @@ void NavigationStack::showTop(bool becameTopAgain)
     if (becameTopAgain)
         emit screen->becameTop();
 }
+
+QCoro::Task<bool> NavigationStack::confirmLeavingAll()
+{
+    QPointer<NavigationStack> self(this);
+    QList<QPointer<Screen>> screens;
+    for (Screen *screen : std::as_const(m_screens))
+        screens.prepend(screen);
+    for (const QPointer<Screen> &screen : std::as_const(screens)) {
+        if (!self)
+            co_return false;
+        if (!screen || screen->isRoot())
+            continue;
+        if (!co_await screen->tryPop())
+            co_return false;
+    }
+    co_return bool(self);
+}

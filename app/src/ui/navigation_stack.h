@@ -49,6 +49,12 @@ public:
     // A user's back request for the top screen, as the keys do.
     void requestBack();
 
+    // Before the window closes: asks every screen above the root, top
+    // first, whether it may be left (the same question as a back request,
+    // e.g. "discard unsaved changes?"). False as soon as one refuses; the
+    // screens stay as they are either way.
+    QCoro::Task<bool> confirmLeavingAll();
+
 signals:
     void topChanged(Screen *top);
 
