@@ -41,12 +41,17 @@ QCoro::Task<> AddCompanyDialog::submit()
         co_return;
     }
     QPointer<AddCompanyDialog> self(this);
-    const auto reply = co_await m_change->submit(
-        m_sender, QStringLiteral("POST"), workforceBasePath(m_host->siteId()) + QStringLiteral("/contractors"),
-        [name, reference](const QString &requestId) {
-            return WorkerRequests::addCompanyBody(requestId, name, reference);
-        },
-        [](const WorkforceJson &reply, const WorkforceJson &) { WorkerRequests::contractorIdOf(reply); });
+    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
+    // such temporaries twice.
+    const QString method = QStringLiteral("POST");
+    const QString path = workforceBasePath(m_host->siteId()) + QStringLiteral("/contractors");
+    const WorkforceChange::BodyBuilder build = [name, reference](const QString &requestId) {
+        return WorkerRequests::addCompanyBody(requestId, name, reference);
+    };
+    const WorkforceChange::ReplyCheck check = [](const WorkforceJson &reply, const WorkforceJson &) {
+        WorkerRequests::contractorIdOf(reply);
+    };
+    const auto reply = co_await m_change->submit(m_sender, method, path, build, check);
     if (!self || !reply)
         co_return;
     finish(WorkerRequests::contractorIdOf(*reply));

@@ -76,11 +76,15 @@ QCoro::Task<> AddWorkerDialog::submit()
         co_return;
     }
     QPointer<AddWorkerDialog> self(this);
-    const auto reply = co_await m_change->submit(
-        m_sender, QStringLiteral("POST"), workforceBasePath(m_host->siteId()) + QStringLiteral("/workers"),
-        [name, reference, company, team](const QString &requestId) {
-            return WorkerRequests::addWorkerBody(requestId, name, reference, company, team);
-        });
+    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
+    // such temporaries twice.
+    const QString method = QStringLiteral("POST");
+    const QString path = workforceBasePath(m_host->siteId()) + QStringLiteral("/workers");
+    const WorkforceChange::BodyBuilder build = [name, reference, company, team](const QString &requestId) {
+        return WorkerRequests::addWorkerBody(requestId, name, reference, company, team);
+    };
+    const WorkforceChange::ReplyCheck noCheck;
+    const auto reply = co_await m_change->submit(m_sender, method, path, build, noCheck);
     if (!self || !reply)
         co_return;
     finish();

@@ -38,6 +38,13 @@ CompanyPicker::CompanyPicker(std::function<const WorkforceDirectory *()> directo
     refresh();
 }
 
+CompanyPicker::~CompanyPicker()
+{
+    // The combo box empties its model after our members are gone; its index
+    // signals must not reach them.
+    blockSignals(true);
+}
+
 std::vector<CompanyEntry> CompanyPicker::entries(const WorkforceDirectory *directory, bool activeOnly,
                                                  const std::optional<QString> &choice)
 {

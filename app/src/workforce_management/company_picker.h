@@ -37,6 +37,7 @@ public:
 
     // `directory` gives the screen's directory as it is now (null before a load).
     CompanyPicker(std::function<const WorkforceDirectory *()> directory, bool activeOnly, QWidget *parent = nullptr);
+    ~CompanyPicker() override;
 
     // The entries for a directory. `activeOnly` leaves out contractors whose
     // "active" is false. A choice that is not listed gets an entry of its own

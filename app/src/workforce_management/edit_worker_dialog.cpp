@@ -114,11 +114,15 @@ QCoro::Task<> EditWorkerDialog::submit()
     }
     const WorkforceJson person = m_person;
     QPointer<EditWorkerDialog> self(this);
-    const auto reply = co_await m_change->submit(
-        m_sender, QStringLiteral("PATCH"), WorkerRequests::editWorkerPath(workforceBasePath(m_host->siteId()), person),
-        [person, name, team, company, active](const QString &requestId) {
-            return WorkerRequests::editWorkerBody(requestId, person, name, team, company, active);
-        });
+    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
+    // such temporaries twice.
+    const QString method = QStringLiteral("PATCH");
+    const QString path = WorkerRequests::editWorkerPath(workforceBasePath(m_host->siteId()), person);
+    const WorkforceChange::BodyBuilder build = [person, name, team, company, active](const QString &requestId) {
+        return WorkerRequests::editWorkerBody(requestId, person, name, team, company, active);
+    };
+    const WorkforceChange::ReplyCheck noCheck;
+    const auto reply = co_await m_change->submit(m_sender, method, path, build, noCheck);
     if (!self || !reply)
         co_return;
     finish();

@@ -109,11 +109,14 @@ QCoro::Task<> UseExistingWorkerDialog::lookup(QString reference)
     std::exception_ptr failure;
     WorkforceJson person;
     bool alreadyMember = false;
+    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
+    // such temporaries twice.
+    const QString method = QStringLiteral("POST");
+    const QString path = workforceBasePath(m_host->siteId()) + QStringLiteral("/workers/lookup");
+    const WorkforceJson body = WorkerRequests::lookupBody(reference);
+    const WorkforceChange::Sender send = m_sender;
     try {
-        const WorkforceJson reply = co_await m_sender(QStringLiteral("POST"),
-                                                      workforceBasePath(m_host->siteId())
-                                                          + QStringLiteral("/workers/lookup"),
-                                                      WorkerRequests::lookupBody(reference));
+        const WorkforceJson reply = co_await send(method, path, body);
         person = WorkerRequests::lookupPerson(reply, reference);
         alreadyMember = WorkerRequests::lookupAlreadyMember(reply);
     } catch (...) {
@@ -139,10 +142,15 @@ QCoro::Task<> UseExistingWorkerDialog::attach()
 {
     const WorkforceJson found = *m_found;
     QPointer<UseExistingWorkerDialog> self(this);
-    const auto reply = co_await m_change->submit(
-        m_sender, QStringLiteral("POST"), workforceBasePath(m_host->siteId()) + QStringLiteral("/workers/attach"),
-        [found](const QString &requestId) { return WorkerRequests::attachBody(requestId, found); },
-        [](const WorkforceJson &reply, const WorkforceJson &sent) { WorkerRequests::checkAttachReply(reply, sent); });
+    const QString method = QStringLiteral("POST");
+    const QString path = workforceBasePath(m_host->siteId()) + QStringLiteral("/workers/attach");
+    const WorkforceChange::BodyBuilder build = [found](const QString &requestId) {
+        return WorkerRequests::attachBody(requestId, found);
+    };
+    const WorkforceChange::ReplyCheck check = [](const WorkforceJson &reply, const WorkforceJson &sent) {
+        WorkerRequests::checkAttachReply(reply, sent);
+    };
+    const auto reply = co_await m_change->submit(m_sender, method, path, build, check);
     if (!self)
         co_return;
     if (reply) {

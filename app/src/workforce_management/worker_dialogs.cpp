@@ -15,7 +15,10 @@ QCoro::Task<WorkforceJson> sendWithClient(QPointer<OrvelApiClient> client, QStri
 {
     if (!client)
         throw OrvelClientDisposedFailure();
-    co_return co_await client->request(std::move(method), std::move(path), std::move(body));
+    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
+    // such temporaries twice.
+    const std::optional<WorkforceJson> payload = std::move(body);
+    co_return co_await client->request(method, path, payload);
 }
 
 // Sends with the host's client for as long as that client exists.
@@ -38,15 +41,18 @@ QCoro::Task<> runAddWorkerDialog(WorkforceDialogHost *host)
 {
     if (!hostShown(host))
         co_return;
-    co_await WorkerDialogFrame::runUntilGone(new AddWorkerDialog(host, clientSender(host), host->dialogParent()));
+    const WorkforceChange::Sender send = clientSender(host);
+    auto *dialog = new AddWorkerDialog(host, send, host->dialogParent());
+    co_await WorkerDialogFrame::runUntilGone(dialog);
 }
 
 QCoro::Task<std::optional<QString>> runAddCompanyDialog(WorkforceDialogHost *host)
 {
     if (!hostShown(host))
         co_return std::nullopt;
-    const std::optional<QVariant> result
-        = co_await WorkerDialogFrame::runUntilGone(new AddCompanyDialog(host, clientSender(host), host->dialogParent()));
+    const WorkforceChange::Sender send = clientSender(host);
+    auto *dialog = new AddCompanyDialog(host, send, host->dialogParent());
+    const std::optional<QVariant> result = co_await WorkerDialogFrame::runUntilGone(dialog);
     if (!result || !result->canConvert<QString>())
         co_return std::nullopt;
     co_return result->toString();
@@ -56,14 +62,16 @@ QCoro::Task<> runEditWorkerDialog(WorkforceDialogHost *host, WorkforceJson perso
 {
     if (!hostShown(host))
         co_return;
-    co_await WorkerDialogFrame::runUntilGone(
-        new EditWorkerDialog(host, clientSender(host), std::move(person), host->dialogParent()));
+    const WorkforceChange::Sender send = clientSender(host);
+    auto *dialog = new EditWorkerDialog(host, send, std::move(person), host->dialogParent());
+    co_await WorkerDialogFrame::runUntilGone(dialog);
 }
 
 QCoro::Task<> runUseExistingWorkerDialog(WorkforceDialogHost *host)
 {
     if (!hostShown(host))
         co_return;
-    co_await WorkerDialogFrame::runUntilGone(
-        new UseExistingWorkerDialog(host, clientSender(host), host->dialogParent()));
+    const WorkforceChange::Sender send = clientSender(host);
+    auto *dialog = new UseExistingWorkerDialog(host, send, host->dialogParent());
+    co_await WorkerDialogFrame::runUntilGone(dialog);
 }
