@@ -1,6 +1,7 @@
-// Building the workforce directory from a large snapshot, and one refresh of
-// the workforce list: the filter and every shown row's queries (current
-// assignment, texts), without widgets. Sizes scale with the argument in
+// Building the workforce directory from a large snapshot with the list's
+// index (search texts, each person's row with its open assignment), and one
+// refresh of the workforce list: the filter and every shown row, without
+// widgets. Sizes scale with the argument in
 // percent of a large site: 10,000 people, 500 companies, 12,000 trackers and
 // 100,000 assignments.
 
@@ -84,7 +85,7 @@ void BM_BuildDirectory(benchmark::State &state)
     for (auto _ : state) {
         WorkforceScreenState screen;
         screen.directory = std::make_shared<const WorkforceDirectory>(snapshot);
-        benchmark::DoNotOptimize(screen.visiblePeople().size()); // builds the search index too
+        benchmark::DoNotOptimize(screen.visibleIndices().size()); // builds the list's index too
     }
     state.SetComplexityN(size.people + size.companies + size.trackers + size.assignments);
     state.counters["people"] = size.people;
@@ -99,12 +100,12 @@ void refreshList(benchmark::State &state, const QString &query, std::optional<QS
     screen.directory = std::make_shared<const WorkforceDirectory>(snapshotOf(size));
     screen.query = query;
     screen.companyFilter = std::move(company);
-    screen.visiblePeople(); // the index is built once per snapshot
+    screen.visibleIndices(); // the index is built once per snapshot
     size_t shown = 0;
     for (auto _ : state) {
-        const auto visible = screen.visiblePeople();
-        for (const WorkforceJson *person : visible)
-            benchmark::DoNotOptimize(WorkforceScreenState::rowView(*screen.directory, *person));
+        const auto visible = screen.visibleIndices();
+        for (const size_t index : visible)
+            benchmark::DoNotOptimize(WorkforcePersonRowView(screen.rowViewAt(index)));
         benchmark::DoNotOptimize(screen.availableCount());
         shown = visible.size();
     }
@@ -138,3 +139,41 @@ BENCHMARK(BM_BuildDirectory)->Apply(sizes);
 BENCHMARK(BM_RefreshEveryone)->Apply(sizes);
 BENCHMARK(BM_RefreshSearch)->Apply(sizes);
 BENCHMARK(BM_RefreshCompany)->Apply(sizes);
+
+#include "ui/refresh_list.h"
+#include "workforce_management/workforce_management_page.h"
+#include "workforce_management/workforce_person_row.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The row widgets the screen makes for the first batch of shown people (it
+// makes more only as the list is scrolled), laid out and shown; the argument
+// is the number of rows.
+void BM_RowWidgetsFirstFill(benchmark::State &state)
+{
+    WorkforceScreenState screen;
+    screen.directory = std::make_shared<const WorkforceDirectory>(snapshotOf(sizeFor(100)));
+    auto visible = screen.visibleIndices();
+    visible.resize(std::min(visible.size(), size_t(state.range(0))));
+    for (auto _ : state) {
+        RefreshList list;
+        for (const size_t index : visible) {
+            auto *row = new WorkforcePersonRow;
+            row->setView(screen.rowViewAt(index));
+            list.addRow(row);
+        }
+        list.resize(600, 800);
+        list.show();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = double(visible.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_RowWidgetsFirstFill)
+    ->Arg(WorkforceManagementPage::kRowBatch)
+    ->Arg(2 * WorkforceManagementPage::kRowBatch)
+    ->Unit(benchmark::kMillisecond);

@@ -25,8 +25,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +139,11 @@ WorkforceManagementPage::WorkforceManagementPage(OrvelApiClient *client, QString
     connect(m_useExisting, &QPushButton::clicked, this, [this] { attachExisting(); });
     connect(m_addWorker, &QPushButton::clicked, this, [this] { addWorker(); });
     connect(m_list, &RefreshList::refreshRequested, this, [this] { refreshFromPull(); });
+    connect(m_list->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &WorkforceManagementPage::onListScrolled);
+    // Also when the rows do not yet fill the list.
+    connect(m_list->scrollArea()->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { onListScrolled(m_list->scrollArea()->verticalScrollBar()->value()); });
 
     render();
     load();
@@ -360,7 +368,7 @@ void WorkforceManagementPage::renderRows()
     const bool same = m_rowsDrawn && m_rowsDirectory == m_state.directory && m_rowsQuery == m_state.query
                       && m_rowsFilter == m_state.companyFilter;
     if (!same) {
-        m_visible = m_state.visiblePeople();
+        m_visible = m_state.visibleIndices();
         while (m_rows.size() > m_visible.size()) {
             delete m_rows.back();
             m_rows.pop_back();
@@ -374,20 +382,11 @@ void WorkforceManagementPage::renderRows()
             delete m_empty;
             m_empty = nullptr;
         }
-        for (size_t i = 0; i < m_visible.size(); ++i) {
-            WorkforcePersonRow *row = nullptr;
-            if (i < m_rows.size()) {
-                row = m_rows[i];
-            } else {
-                row = new WorkforcePersonRow;
-                row->setIndex(int(i));
-                row->setEnabled(enabled);
-                connect(row, &QAbstractButton::clicked, this, [this, row] { openRow(row->index()); });
-                m_list->addRow(row);
-                m_rows.push_back(row);
-            }
-            row->setView(WorkforceScreenState::rowView(*m_state.directory, *m_visible[i]));
-        }
+        // Rows already made are reused, so a reload keeps the scrolled length.
+        const size_t target = std::min(m_visible.size(), std::max(size_t(kRowBatch), m_rows.size()));
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_rows[i]->setView(m_state.rowViewAt(m_visible[i]));
+        fillRows(target);
         m_rowsDirectory = m_state.directory;
         m_rowsQuery = m_state.query;
         m_rowsFilter = m_state.companyFilter;
@@ -400,11 +399,32 @@ void WorkforceManagementPage::renderRows()
     }
 }
 
+void WorkforceManagementPage::fillRows(size_t count)
+{
+    count = std::min(count, m_visible.size());
+    while (m_rows.size() < count) {
+        auto *row = new WorkforcePersonRow;
+        row->setIndex(int(m_rows.size()));
+        row->setEnabled(m_rowsEnabled);
+        row->setView(m_state.rowViewAt(m_visible[m_rows.size()]));
+        connect(row, &QAbstractButton::clicked, this, [this, row] { openRow(row->index()); });
+        m_list->addRow(row);
+        m_rows.push_back(row);
+    }
+}
+
+void WorkforceManagementPage::onListScrolled(int value)
+{
+    const QScrollBar *bar = m_list->scrollArea()->verticalScrollBar();
+    if (m_rows.size() < m_visible.size() && value >= bar->maximum() - bar->pageStep())
+        fillRows(m_rows.size() + kRowBatch);
+}
+
 void WorkforceManagementPage::openRow(int index)
 {
     if (!m_state.rowsEnabled() || index < 0 || size_t(index) >= m_visible.size())
         return;
-    manage(*m_visible[size_t(index)]);
+    manage(m_state.directory->people()[m_visible[size_t(index)]]);
 }
 
 void WorkforceManagementPage::placeAddWorker()

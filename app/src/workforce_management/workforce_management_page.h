@@ -38,6 +38,10 @@ class WorkforceManagementPage final : public Screen, public WorkforceDialogHost
     Q_OBJECT
 
 public:
+    // Rows are made as the list scrolls, this many at a time: a row widget
+    // costs far more than the filter, and a site may have thousands.
+    static constexpr int kRowBatch = 60;
+
     WorkforceManagementPage(OrvelApiClient *client, QString siteId, std::function<QCoro::Task<>()> onWorkforceChanged,
                             QWidget *parent = nullptr);
     ~WorkforceManagementPage() override;
@@ -81,9 +85,12 @@ public:
     QPushButton *useExistingButton() const { return m_useExisting; }
     RefreshList *list() const { return m_list; }
     QPushButton *addWorkerButton() const { return m_addWorker; }
-    // The rows shown for people (none while the no-matching entry shows).
+    // The rows made so far for the people shown (none while the no-matching
+    // entry shows); more are made as the list is scrolled to its end.
     std::vector<WorkforcePersonRow *> personRows() const { return m_rows; }
     QLabel *emptyEntry() const { return m_empty; }
+    // How many people pass the search and company filter.
+    size_t visibleCount() const { return m_visible.size(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -93,6 +100,9 @@ private:
     void render();
     void renderCompanies();
     void renderRows();
+    // Makes rows up to `count` shown people (fewer when fewer are shown).
+    void fillRows(size_t count);
+    void onListScrolled(int value);
     void placeAddWorker();
     void openRow(int index);
 
@@ -110,7 +120,7 @@ private:
     bool m_rowsEnabled = true;
     std::shared_ptr<const WorkforceDirectory> m_companiesDirectory;
     bool m_fillingCompanies = false;
-    std::vector<const WorkforceJson *> m_visible;
+    std::vector<size_t> m_visible; // positions in the directory's people
 
     QToolButton *m_refresh = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -2,20 +2,26 @@
 
 #include "ui/icon_glyphs.h"
 
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 
-QLabel *plainLabel(QWidget *parent)
+constexpr int kPadAcross = 16;
+constexpr int kPadUpDown = 10;
+constexpr int kIconBox = 32;
+constexpr int kGap = 16;
+constexpr int kChevronBox = 24;
+
+QFont titleFont()
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
+    return textFont(16, 500);
+}
+
+QFont subtitleFont()
+{
+    return textFont(14);
 }
 
 } // namespace
@@ -27,75 +33,78 @@ WorkforcePersonRow::WorkforcePersonRow(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    m_icon = plainLabel(this);
-    m_icon->setFont(iconFont(24));
-    m_icon->setFixedWidth(32);
-    m_icon->setAlignment(Qt::AlignCenter);
-    m_title = plainLabel(this);
-    m_title->setProperty("textStyle", QStringLiteral("titleMedium"));
-    m_subtitle = plainLabel(this);
-    m_subtitle->setProperty("textStyle", QStringLiteral("bodyMedium"));
-    m_chevron = plainLabel(this);
-    m_chevron->setFont(iconFont(22));
-    m_chevron->setText(glyphText(Glyph::ChevronRight));
-
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
-    texts->addWidget(m_title);
-    texts->addWidget(m_subtitle);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 10, 12, 10);
-    layout->setSpacing(16);
-    layout->addWidget(m_icon);
-    layout->addLayout(texts, 1);
-    layout->addWidget(m_chevron);
+    setAttribute(Qt::WA_Hover);
 }
 
 void WorkforcePersonRow::setView(const WorkforcePersonRowView &view)
 {
-    if (m_viewSet && view.holdsTracker == m_holdsTracker && view.title == m_title->text()
-        && view.subtitle == m_subtitle->text())
+    if (m_viewSet && view.holdsTracker == m_view.holdsTracker && view.title == m_view.title
+        && view.subtitle == m_view.subtitle)
         return;
     m_viewSet = true;
-    m_holdsTracker = view.holdsTracker;
-    m_icon->setText(glyphText(view.holdsTracker ? Glyph::Badge : Glyph::PersonOutline));
-    m_title->setText(view.title);
-    m_subtitle->setText(view.subtitle);
+    m_view = view;
     setAccessibleName(view.title);
     setAccessibleDescription(view.subtitle);
-}
-
-QString WorkforcePersonRow::title() const
-{
-    return m_title->text();
-}
-
-QString WorkforcePersonRow::subtitle() const
-{
-    return m_subtitle->text();
+    update();
 }
 
 QSize WorkforcePersonRow::sizeHint() const
 {
-    return layout()->sizeHint();
+    const int title = QFontMetrics(titleFont()).height();
+    const int subtitle = QFontMetrics(subtitleFont()).lineSpacing();
+    return {kPadAcross + kIconBox + kGap + 200 + kGap + kChevronBox + kPadAcross,
+            kPadUpDown + title + 2 + 2 * subtitle + kPadUpDown};
+}
+
+QSize WorkforcePersonRow::minimumSizeHint() const
+{
+    return {kPadAcross * 2 + kIconBox + kChevronBox + kGap, sizeHint().height()};
 }
 
 void WorkforcePersonRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor ink = palette().color(QPalette::WindowText);
-    if (isDown() || underMouse() || hasFocus()) {
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor ink = palette().color(group, QPalette::WindowText);
+    if (isEnabled() && (isDown() || underMouse() || hasFocus())) {
         QColor wash = ink;
         wash.setAlpha(isDown() ? 30 : 14);
         painter.fillRect(rect(), wash);
     }
     if (hasFocus()) {
-        QPen pen(palette().color(QPalette::Highlight), 2);
-        painter.setPen(pen);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+
+    painter.setPen(ink);
+    const QRect icon(kPadAcross, 0, kIconBox, height());
+    painter.setFont(iconFont(24));
+    painter.drawText(icon, Qt::AlignCenter, glyphText(m_view.holdsTracker ? Glyph::Badge : Glyph::PersonOutline));
+    const QRect chevron(width() - kPadAcross - kChevronBox, 0, kChevronBox, height());
+    painter.setFont(iconFont(22));
+    painter.drawText(chevron, Qt::AlignCenter, glyphText(Glyph::ChevronRight));
+
+    const int left = icon.right() + 1 + kGap;
+    const int textWidth = qMax(0, chevron.left() - kGap - left);
+    const QFont title = titleFont();
+    const QFontMetrics titleMetrics(title);
+    int y = kPadUpDown;
+    painter.setFont(title);
+    painter.drawText(QRect(left, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(m_view.title, Qt::ElideRight, textWidth));
+    y += titleMetrics.height() + 2;
+
+    const QFont subtitle = subtitleFont();
+    const QFontMetrics subtitleMetrics(subtitle);
+    QColor soft = ink;
+    soft.setAlphaF(ink.alphaF() * 0.72);
+    painter.setPen(soft);
+    painter.setFont(subtitle);
+    for (const QString &line : m_view.subtitle.split(QLatin1Char('\n'))) {
+        painter.drawText(QRect(left, y, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         subtitleMetrics.elidedText(line, Qt::ElideRight, textWidth));
+        y += subtitleMetrics.lineSpacing();
     }
 }
 
@@ -106,4 +115,16 @@ void WorkforcePersonRow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+void WorkforcePersonRow::enterEvent(QEnterEvent *event)
+{
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void WorkforcePersonRow::leaveEvent(QEvent *event)
+{
+    update();
+    QAbstractButton::leaveEvent(event);
 }

@@ -45,25 +45,51 @@ bool WorkforceScreenState::matches(const WorkforceJson &person, const QString &q
     return matchesCompany(person, companyFilter) && matchesSearch(searchText(person), query);
 }
 
-std::vector<const WorkforceJson *> WorkforceScreenState::visiblePeople() const
+void WorkforceScreenState::index() const
 {
-    std::vector<const WorkforceJson *> visible;
+    if (m_indexed == directory)
+        return;
+    m_searchTexts.clear();
+    m_rowViews.clear();
+    if (directory) {
+        const std::vector<WorkforceJson> &people = directory->people();
+        m_searchTexts.reserve(people.size());
+        m_rowViews.reserve(people.size());
+        for (const WorkforceJson &person : people) {
+            m_searchTexts.push_back(searchText(person));
+            m_rowViews.push_back(rowView(*directory, person));
+        }
+    }
+    m_indexed = directory;
+}
+
+std::vector<size_t> WorkforceScreenState::visibleIndices() const
+{
+    std::vector<size_t> visible;
     if (!directory)
         return visible;
+    index();
     const std::vector<WorkforceJson> &people = directory->people();
-    if (m_indexed != directory) {
-        m_searchTexts.clear();
-        m_searchTexts.reserve(people.size());
-        for (const WorkforceJson &person : people)
-            m_searchTexts.push_back(searchText(person));
-        m_indexed = directory;
-    }
     const QString needle = query.toLower();
     for (size_t i = 0; i < people.size(); ++i) {
         if (matchesCompany(people[i], companyFilter) && (needle.isEmpty() || m_searchTexts[i].contains(needle)))
-            visible.push_back(&people[i]);
+            visible.push_back(i);
     }
     return visible;
+}
+
+std::vector<const WorkforceJson *> WorkforceScreenState::visiblePeople() const
+{
+    std::vector<const WorkforceJson *> visible;
+    for (const size_t i : visibleIndices())
+        visible.push_back(&directory->people()[i]);
+    return visible;
+}
+
+const WorkforcePersonRowView &WorkforceScreenState::rowViewAt(size_t index) const
+{
+    this->index();
+    return m_rowViews.at(index);
 }
 
 WorkforcePersonRowView WorkforceScreenState::rowView(const WorkforceDirectory &directory, const WorkforceJson &person)

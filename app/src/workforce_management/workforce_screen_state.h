@@ -44,8 +44,12 @@ public:
     QString availableLine() const;
     std::vector<WorkforceCompanyEntry> companyEntries() const;
 
-    // The people that pass the search and the company filter, in server order.
+    // The people that pass the search and the company filter, in server order:
+    // as positions in the directory's people, or as the people themselves.
+    std::vector<size_t> visibleIndices() const;
     std::vector<const WorkforceJson *> visiblePeople() const;
+    // The row of the directory's person at `index`.
+    const WorkforcePersonRowView &rowViewAt(size_t index) const;
 
     static bool matches(const WorkforceJson &person, const QString &query,
                         const std::optional<QString> &companyFilter);
@@ -60,8 +64,12 @@ public:
         = "No matching workers. Add people even before a Brisel is issued.";
 
 private:
-    // Lower-cased search texts of the directory's people, built once per
-    // directory so a keystroke only scans them.
+    void index() const;
+
+    // Per person of the directory, built once per directory (it never
+    // changes) so that a keystroke only scans: the lower-cased search text
+    // and the row with its assignment query answered.
     mutable std::shared_ptr<const WorkforceDirectory> m_indexed;
     mutable std::vector<QString> m_searchTexts;
+    mutable std::vector<WorkforcePersonRowView> m_rowViews;
 };
