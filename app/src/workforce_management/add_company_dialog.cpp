@@ -41,8 +41,8 @@ QCoro::Task<> AddCompanyDialog::submit()
         co_return;
     }
     QPointer<AddCompanyDialog> self(this);
-    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
-    // such temporaries twice.
+    // Arguments of a co_await are named: g++ 12 destroys the captures of a
+    // lambda written inside a co_await expression twice.
     const QString method = QStringLiteral("POST");
     const QString path = workforceBasePath(m_host->siteId()) + QStringLiteral("/contractors");
     const WorkforceChange::BodyBuilder build = [name, reference](const QString &requestId) {

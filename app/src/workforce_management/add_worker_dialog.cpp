@@ -76,8 +76,8 @@ QCoro::Task<> AddWorkerDialog::submit()
         co_return;
     }
     QPointer<AddWorkerDialog> self(this);
-    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
-    // such temporaries twice.
+    // Arguments of a co_await are named: g++ 12 destroys the captures of a
+    // lambda written inside a co_await expression twice.
     const QString method = QStringLiteral("POST");
     const QString path = workforceBasePath(m_host->siteId()) + QStringLiteral("/workers");
     const WorkforceChange::BodyBuilder build = [name, reference, company, team](const QString &requestId) {

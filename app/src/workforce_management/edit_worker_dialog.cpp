@@ -114,8 +114,8 @@ QCoro::Task<> EditWorkerDialog::submit()
     }
     const WorkforceJson person = m_person;
     QPointer<EditWorkerDialog> self(this);
-    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
-    // such temporaries twice.
+    // Arguments of a co_await are named: g++ 12 destroys the captures of a
+    // lambda written inside a co_await expression twice.
     const QString method = QStringLiteral("PATCH");
     const QString path = WorkerRequests::editWorkerPath(workforceBasePath(m_host->siteId()), person);
     const WorkforceChange::BodyBuilder build = [person, name, team, company, active](const QString &requestId) {

@@ -109,8 +109,8 @@ QCoro::Task<> UseExistingWorkerDialog::lookup(QString reference)
     std::exception_ptr failure;
     WorkforceJson person;
     bool alreadyMember = false;
-    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
-    // such temporaries twice.
+    // Arguments of a co_await are named: g++ 12 destroys the captures of a
+    // lambda written inside a co_await expression twice.
     const QString method = QStringLiteral("POST");
     const QString path = workforceBasePath(m_host->siteId()) + QStringLiteral("/workers/lookup");
     const WorkforceJson body = WorkerRequests::lookupBody(reference);

@@ -15,8 +15,6 @@ QCoro::Task<WorkforceJson> sendWithClient(QPointer<OrvelApiClient> client, QStri
 {
     if (!client)
         throw OrvelClientDisposedFailure();
-    // Arguments of a co_await are named, not temporaries: g++ 12 destroys
-    // such temporaries twice.
     const std::optional<WorkforceJson> payload = std::move(body);
     co_return co_await client->request(method, path, payload);
 }
