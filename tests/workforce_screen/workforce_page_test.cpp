@@ -19,7 +19,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <httplib.h>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -288,4 +291,32 @@ TEST_F(WorkforcePageTest, ChangeWhoseReplyIsLostIsAppliedOnce)
         issued += a.value("personId", std::string()) == "p-1";
     EXPECT_EQ(issued, 1u);
     EXPECT_EQ(rowOf(page, "Ana Kovač")->subtitle(), "Volt Co\nBadge ID: aa:00:00:00:00:01");
+}
+
+TEST(WorkforcePageCapability, AReplyOfAnotherCapabilityBuildsNoDirectory)
+{
+    // A server that speaks an older workforce interface, with people in it.
+    httplib::Server old;
+    old.Get(R"(/api/site-controls/.*/workforce)", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content(R"({"capability":"Orvel-Workforce-V2","people":[{"id":"p","displayName":"Ana"}]})",
+                             "application/json");
+    });
+    const int port = old.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { old.listen_after_bind(); });
+
+    NavigationStack stack;
+    stack.setRoot(new Screen);
+    OrvelApiClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    client.setToken(QStringLiteral("t"));
+    auto *page = new WorkforceManagementPage(&client, QStringLiteral("s"), []() -> QCoro::Task<> { co_return; });
+    auto pushed = stack.push(page);
+    EXPECT_TRUE(waitUntil([&] { return !page->state().loading; }));
+    EXPECT_EQ(page->state().directory, nullptr);
+    EXPECT_TRUE(page->errorLabel()->text().contains(
+        "The server needs the matching workforce update. No assignment was changed."))
+        << page->errorLabel()->text().toStdString();
+    EXPECT_NE(page->emptyEntry(), nullptr);
+    client.dispose(); // closes the kept-alive connection the server would wait for
+    old.stop();
+    serving.join();
 }

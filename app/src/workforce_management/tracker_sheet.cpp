@@ -139,6 +139,10 @@ TrackerSheet::TrackerSheet(QWidget *parent, WorkforceJson person, std::shared_pt
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
+    // The sheet's own colour shows through; tall enough for most workers'
+    // contents without scrolling (the sheet itself is kept within the window).
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 640));
     auto *outer = new QVBoxLayout(panel());
     outer->setContentsMargins(0, 8, 0, 0);
     outer->addWidget(scroll);
