@@ -320,3 +320,21 @@ TEST(WorkforcePageCapability, AReplyOfAnotherCapabilityBuildsNoDirectory)
     old.stop();
     serving.join();
 }
+
+TEST_F(WorkforcePageTest, EditWorkerDetailsClosesTheSheetThenOpensTheEditDialog)
+{
+    WorkforceManagementPage *page = openSignedIn();
+    ASSERT_TRUE(loaded(page));
+    TrackerSheet *sheet = openSheet(page, "Ben Stone");
+    ASSERT_NE(sheet, nullptr);
+    QPointer<TrackerSheet> alive(sheet);
+    sheet->editButton()->click();
+    ModalDialog *edit = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (edit = shownDialog("edit-worker-dialog")) != nullptr; }));
+    EXPECT_TRUE(!alive || !alive->isVisible());
+    QPointer<ModalDialog> editing(edit);
+    edit->reject();
+    ASSERT_TRUE(waitUntil([&] { return !editing && !page->state().loading; }));
+    EXPECT_EQ(shownDialog("tracker-sheet"), nullptr);
+    EXPECT_TRUE(page->refreshButton()->isEnabled());
+}
