@@ -6,12 +6,14 @@
 #include "test_support.h"
 #include "ui/transient_message.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -224,4 +226,23 @@ TEST(PreviewAlertCardText, TimesAreLocalWithTwoDigitFields)
     EXPECT_EQ(PreviewAlertCard::timeText(alert),
               "Triggered 2026-01-02 08:04:05 · Cleared 2026-01-02 09:05:07");
     EXPECT_EQ(PreviewAlertCard::placeText(alert), "Level 4 · Ana · Pit");
+}
+
+TEST_F(PreviewAlertsPageTest, KeyboardTriggerKeepsFocusOffTheNewAlertsClearButton)
+{
+    open(1);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    trigger()->setFocus();
+    ASSERT_TRUE(trigger()->hasFocus());
+
+    // Two presses of the same key raise two alerts; the second must not land
+    // on the clear button of the first.
+    for (int round = 1; round <= 2; ++round) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && !store->isSaving(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), trigger()) << "after alert " << round;
+    }
+    EXPECT_EQ(store->active().size(), 2);
 }

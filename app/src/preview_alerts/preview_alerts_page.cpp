@@ -382,6 +382,10 @@ QCoro::Task<> PreviewAlertsPage::simulateAlert()
                 .constFirst());
     }
 
+    // Disabling the focused trigger hands the focus on, in the end to the
+    // clear button of the new card; a second key press would then clear the
+    // alert just raised. The focus comes back once the trigger is enabled.
+    const bool triggerFocused = m_trigger->hasFocus();
     m_state.busy = true;
     refresh();
     QPointer<PreviewAlertsPage> self(this);
@@ -397,6 +401,8 @@ QCoro::Task<> PreviewAlertsPage::simulateAlert()
                       : QStringLiteral("Could not save the alert."));
     m_state.busy = false;
     refresh();
+    if (triggerFocused && m_trigger->isEnabled())
+        m_trigger->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> PreviewAlertsPage::clearAlert(QString id)
