@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <httplib.h>
 #include <gtest/gtest.h>
@@ -140,6 +141,13 @@ TEST_F(WorkforcePageTest, LoadingLoadedAndAFailedRefreshKeepTheOldList)
     EXPECT_EQ(rowOf(page, "Ben Stone")->subtitle(), "Volt Co\nBadge ID: aa:00:00:00:00:03");
     EXPECT_EQ(rowOf(page, "Cleo Idle")->subtitle(), "No company\nNo badge assigned");
     EXPECT_TRUE(rowOf(page, "Ana Kovač")->isEnabled());
+
+    // Typing in the search field narrows the list; clearing it shows everyone.
+    QTest::keyClicks(page->searchField(), "STONE");
+    ASSERT_EQ(page->personRows().size(), 1u);
+    EXPECT_EQ(page->personRows()[0]->title(), "Ben Stone");
+    page->searchField()->clear();
+    EXPECT_EQ(page->personRows().size(), 3u);
 
     // The company drop-down filters by the company's ID text.
     ASSERT_EQ(page->companyPicker()->count(), 3);

@@ -308,8 +308,10 @@ QCoro::Task<std::optional<QString>> WorkforceManagementPage::addContractor()
 
 void WorkforceManagementPage::setQuery(const QString &query)
 {
-    if (m_search->text() != query)
+    if (m_search->text() != query) {
         m_search->setText(query); // comes back here through textChanged
+        return;
+    }
     m_state.query = query;
     render();
 }
