@@ -132,6 +132,8 @@ void PreviewAlertsPage::buildView()
     content->setObjectName(QStringLiteral("alerts-content"));
     content->setAttribute(Qt::WA_StyledBackground);
     content->setStyleSheet(QString::fromLatin1(contentStyle));
+    // Holds the focus while the trigger is disabled (see simulateAlert).
+    content->setFocusPolicy(Qt::ClickFocus);
     scroll->setWidget(content);
 
     auto *column = new QVBoxLayout(content);
@@ -382,10 +384,12 @@ QCoro::Task<> PreviewAlertsPage::simulateAlert()
                 .constFirst());
     }
 
-    // Disabling the focused trigger hands the focus on, in the end to the
-    // clear button of the new card; a second key press would then clear the
-    // alert just raised. The focus comes back once the trigger is enabled.
+    // Disabling the focused trigger would hand the focus on to a clear
+    // button, scrolling to it, and a second key press would then clear an
+    // alert. The page holds the focus meanwhile and gives it back after.
     const bool triggerFocused = m_trigger->hasFocus();
+    if (triggerFocused)
+        m_trigger->parentWidget()->setFocus(Qt::OtherFocusReason);
     m_state.busy = true;
     refresh();
     QPointer<PreviewAlertsPage> self(this);
