@@ -253,3 +253,18 @@ TEST_F(PeopleConnectionPageTest, ASecondSignInReleasesTheFirstClient)
     deletePopped();
     EXPECT_TRUE(second.isNull());
 }
+
+TEST_F(PeopleConnectionPageTest, ThePasswordIsShownAsBullets)
+{
+    // As in the application: a style sheet for the whole application is set.
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QPushButton { color: #216184; }"));
+    PeopleConnectionPage page(QStringLiteral("https://people.example"));
+    page.show();
+    page.passwordField()->setText(QStringLiteral("a b\"c"));
+    qApp->setStyleSheet(before);
+    // U+2022 whatever the style would choose by itself.
+    EXPECT_EQ(page.passwordField()->lineEdit()->displayText(), QString(5, QChar(0x2022)));
+    EXPECT_EQ(page.passwordField()->text(), QStringLiteral("a b\"c"));
+    EXPECT_EQ(page.serverField()->lineEdit()->echoMode(), QLineEdit::Normal);
+}

@@ -1,6 +1,7 @@
 #include "people_connection/people_connection_page.h"
 
 #include "api_client/orvel_api_client.h"
+#include "people_connection/password_bullet_style.h"
 #include "people_connection/people_server_address.h"
 #include "ui/limited_text_field.h"
 #include "ui/navigation_stack.h"
@@ -89,6 +90,7 @@ PeopleConnectionPage::PeopleConnectionPage(const QString &serverAddress, QWidget
     m_username = field(tr("Username"), "people-username");
     m_password = field(tr("Password"), "people-password");
     m_password->setObscured(true);
+    m_password->lineEdit()->setStyle(new PasswordBulletStyle(m_password->lineEdit()));
     m_password->lineEdit()->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData
                                                 | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_server->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
