@@ -124,6 +124,14 @@ void PreviewAlertsPage::buildView()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The same dark scroll bar as the desktop's panels.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: #071625; }"
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+        "QScrollBar::handle:vertical { background: #2A4B60; border-radius: 3px; min-height: 32px; }"
+        "QScrollBar::handle:vertical:hover { background: #345064; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     auto *bodyLayout = new QVBoxLayout(body());
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(scroll);
