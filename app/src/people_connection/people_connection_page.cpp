@@ -3,6 +3,8 @@
 #include "api_client/orvel_api_client.h"
 #include "people_connection/password_bullet_style.h"
 #include "people_connection/people_server_address.h"
+#include "ui/glyph_icon.h"
+#include "ui/icon_glyphs.h"
 #include "ui/limited_text_field.h"
 #include "ui/navigation_stack.h"
 #include "ui/title_bar.h"
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 PeopleConnectionPage::WorkforceScreenFactory PeopleConnectionPage::workforceScreenFactory;
@@ -43,16 +46,42 @@ PeopleConnectionPage::PeopleConnectionPage(const QString &serverAddress, QWidget
     : Screen(parent)
 {
     setObjectName(QStringLiteral("people-connection"));
-    titleBar()->setTitle(tr("People"));
+    // A dark screen like the other site screens; the fields keep their light fill.
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(0xFF071625));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    setPalette(dark);
+    setAutoFillBackground(true);
+    TitleBar *bar = titleBar();
+    bar->setTitle(tr("People"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("TitleBar { background-color: #071625; border-bottom: 1px solid #173B4E; }"
+                                      "QLabel { color: #FFFFFF; }"));
+    bar->backButton()->setIcon(glyphIcon(Glyph::ArrowBack, Qt::white));
 
     auto *scroll = new QScrollArea(body());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setObjectName(QStringLiteral("people-scroll"));
+    // The same dark scroll bar as the other dark screens.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: #071625; }"
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+        "QScrollBar::handle:vertical { background: #2A4B60; border-radius: 3px; min-height: 32px; }"
+        "QScrollBar::handle:vertical:hover { background: #345064; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     auto *outer = new QVBoxLayout(body());
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
     auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("people-content"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("#people-content { background-color: #071625; }"
+                                          "QLabel { color: #C1D4DF; background: transparent; }"
+                                          "QLabel[textStyle=\"labelSmall\"] { color: #91AABD; }"
+                                          "QLabel[textStyle=\"headlineSmall\"] { color: #FFFFFF; }"));
     auto *centring = new QHBoxLayout(content);
     auto *column = new QWidget(content);
     column->setMaximumWidth(columnWidth);
