@@ -24,6 +24,7 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -346,4 +347,39 @@ TEST_F(WorkforcePageTest, EditWorkerDetailsClosesTheSheetThenOpensTheEditDialog)
     ASSERT_TRUE(waitUntil([&] { return !editing && !page->state().loading; }));
     EXPECT_EQ(shownDialog("tracker-sheet"), nullptr);
     EXPECT_TRUE(page->refreshButton()->isEnabled());
+}
+
+TEST(WorkforcePageOverlap, EachLoadAdoptsItsOwnSnapshotAsItEnds)
+{
+    // The first request is answered late with the older data, the second at
+    // once with newer data: the load that ends last decides what is shown.
+    httplib::Server server;
+    std::atomic<int> requests{0};
+    server.Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
+        const bool first = requests.fetch_add(1) == 0;
+        if (first)
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        response.set_content(std::string(R"({"capability":"orvel-workforce-v2","people":[{"id":"p","displayName":")")
+                                 + (first ? "Old" : "New") + "\"}]}",
+                             "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    NavigationStack stack;
+    stack.setRoot(new Screen);
+    OrvelApiClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    client.setToken(QStringLiteral("t"));
+    auto *page = new WorkforceManagementPage(&client, QStringLiteral("s"), []() -> QCoro::Task<> { co_return; });
+    auto pushed = stack.push(page);
+    ASSERT_TRUE(waitUntil([&] { return requests == 1; }));
+    auto second = page->load();
+    ASSERT_TRUE(waitUntil([&] { return !page->personRows().empty(); }));
+    EXPECT_EQ(page->personRows()[0]->title(), "New");
+    EXPECT_TRUE(page->state().loading); // the first is still under way
+    ASSERT_TRUE(waitUntil([&] { return !page->state().loading; }));
+    EXPECT_EQ(page->personRows()[0]->title(), "Old");
+    client.dispose();
+    server.stop();
+    serving.join();
 }
