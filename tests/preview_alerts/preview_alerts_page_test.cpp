@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -245,4 +246,24 @@ TEST_F(PreviewAlertsPageTest, KeyboardTriggerKeepsFocusOffTheNewAlertsClearButto
         EXPECT_EQ(QApplication::focusWidget(), trigger()) << "after alert " << round;
     }
     EXPECT_EQ(store->active().size(), 2);
+}
+
+TEST_F(PreviewAlertsPageTest, SavedNamesShowAsTypedInPickerTooltips)
+{
+    const QStringList names{"Feeder A", "<b>Feeder B</b>", "A & B <i>"};
+    ASSERT_TRUE(runTask(kv->setStringList("velmar.floor.workers.v1.1", names)));
+    open(1);
+    pick("alert-scenario", "Worker in no-go zone");
+    QComboBox *subject = picker("alert-subject");
+    ASSERT_EQ(itemsOf(subject), names);
+    for (int i = 0; i < subject->count(); ++i) {
+        // A tooltip is taken as rich text when it looks like markup.
+        const QString tip = subject->itemData(i, Qt::ToolTipRole).toString();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText(), names[i]);
+    }
 }

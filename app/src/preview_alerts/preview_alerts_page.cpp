@@ -72,6 +72,15 @@ void clearLayout(QVBoxLayout *layout)
     }
 }
 
+// Tooltips take text that looks like markup as rich text; a saved name is
+// always shown as it was typed.
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 // Fills a picker with texts, showing `current` when it is among them.
 void fillPicker(QComboBox *picker, const QStringList &choices, const std::optional<QString> &current)
 {
@@ -79,7 +88,7 @@ void fillPicker(QComboBox *picker, const QStringList &choices, const std::option
     picker->clear();
     for (const QString &choice : choices) {
         picker->addItem(choice, choice);
-        picker->setItemData(picker->count() - 1, choice, Qt::ToolTipRole);
+        picker->setItemData(picker->count() - 1, plainToolTip(choice), Qt::ToolTipRole);
     }
     const int index = current ? int(choices.indexOf(*current)) : -1;
     picker->setCurrentIndex(index >= 0 ? index : 0);
