@@ -133,6 +133,20 @@ protected:
         QCoreApplication::sendEvent(canvas, &release);
     }
 
+    // Clicks twice in quick succession: the window turns the second press
+    // into a double click.
+    void doubleClickPlan(QPointF fraction)
+    {
+        QWidget *canvas = editor->planPanel()->area()->canvas();
+        const QPointF at(qRound(fraction.x() * (canvas->width() - 1)), qRound(fraction.y() * (canvas->height() - 1)));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(canvas, &event);
+        }
+    }
+
     void save()
     {
         QPushButton *button = editor->saveButton();
@@ -583,4 +597,23 @@ TEST_F(FloorEditorScreenTest, PlanCanBeTappedFromTheKeyboard)
     EXPECT_NEAR(editor->model().pendingPoints()[0].x(), 0.55, 1e-9);
     EXPECT_NEAR(editor->model().pendingPoints()[0].y(), 0.49, 1e-9);
     EXPECT_EQ(editor->model().pendingPoints()[1].x(), 0.0);
+}
+
+TEST_F(FloorEditorScreenTest, QuickTapsEachAddACornerAndOnlyTheKeyboardShowsTheCross)
+{
+    open();
+    chooseTool("tool-geofence");
+    FloorPlanArea *area = editor->planPanel()->area();
+    area->canvas()->setFocus(Qt::MouseFocusReason);
+    doubleClickPlan({0.25, 0.25}); // the same spot twice
+    doubleClickPlan({0.75, 0.25});
+    ASSERT_EQ(editor->model().pendingPoints().size(), 4);
+    EXPECT_EQ(editor->model().pendingPoints()[0], editor->model().pendingPoints()[1]);
+    EXPECT_EQ(find<QLabel>("zone-points")->text(), "4 points");
+    // A cross left over a clicked corner would hide its dot.
+    EXPECT_FALSE(area->isCursorShown());
+    QTest::keyClick(area->canvas(), Qt::Key_Down);
+    EXPECT_TRUE(area->isCursorShown());
+    clickPlan({0.5, 0.5});
+    EXPECT_FALSE(area->isCursorShown());
 }

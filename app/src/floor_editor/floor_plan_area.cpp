@@ -73,7 +73,7 @@ void FloorPlanArea::paintEvent(QPaintEvent *)
     const FloorPlanDocument &document = m_model.document();
     FloorPainter(document.items(), document.zones(), m_model.pendingPoints()).paint(painter, canvas.size());
 
-    if (m_canvas->hasFocus()) {
+    if (m_canvas->hasFocus() && m_showCursor) {
         const QPointF at(m_cursor.x() * canvas.width(), m_cursor.y() * canvas.height());
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(cursorColor, 1.5));
@@ -88,7 +88,10 @@ bool FloorPlanArea::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
 
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    // The second press of a quick pair arrives as a double click; it is a
+    // tap too, or the second corner of two quick taps would be lost.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
@@ -96,6 +99,9 @@ bool FloorPlanArea::eventFilter(QObject *watched, QEvent *event)
         const QPointF inArea = m_canvas->mapToParent(mouse->position());
         const QPointF point = FloorEditorModel::planPoint(inArea - canvas.topLeft(), canvas.size());
         m_cursor = point;
+        // The cross is for the keyboard; over a clicked corner it would hide
+        // the corner's dot.
+        m_showCursor = false;
         emit tapped(point);
         return true;
     }
@@ -111,6 +117,8 @@ bool FloorPlanArea::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
+            m_showCursor = true;
+            update();
             emit tapped(m_cursor);
             return true;
         default:
@@ -118,10 +126,17 @@ bool FloorPlanArea::eventFilter(QObject *watched, QEvent *event)
         }
         m_cursor = QPointF(std::clamp(m_cursor.x() + move.x(), 0.0, 1.0),
                            std::clamp(m_cursor.y() + move.y(), 0.0, 1.0));
+        m_showCursor = true;
         update();
         return true;
     }
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        m_showCursor = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                       || reason == Qt::ShortcutFocusReason;
+        update();
+        return false;
+    }
     case QEvent::FocusOut:
         update();
         return false;

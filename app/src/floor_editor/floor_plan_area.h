@@ -22,6 +22,8 @@ public:
     explicit FloorPlanArea(const FloorEditorModel &model, QWidget *parent = nullptr);
 
     QWidget *canvas() const { return m_canvas; }
+    // The keyboard cross is drawn (the canvas has focus from the keyboard).
+    bool isCursorShown() const { return m_canvas->hasFocus() && m_showCursor; }
     // The canvas in this widget's coordinates, with fractional size.
     QRectF canvasRect() const;
 
@@ -42,4 +44,6 @@ private:
     const FloorEditorModel &m_model;
     QWidget *m_canvas = nullptr;
     QPointF m_cursor{0.5, 0.5};
+    // Shown while the keyboard drives the canvas, not after a click.
+    bool m_showCursor = false;
 };
