@@ -30,6 +30,10 @@ const QColor background(0xFF071625);
 const char *const titleBarStyle
     = "TitleBar { background-color: #071625; border-bottom: 1px solid #173B4E; }"
       "QLabel { color: #FFFFFF; }"
+      // The light toolkit's hover panel would hide the white back arrow.
+      "QToolButton#back { background: transparent; border: none; border-radius: 8px; padding: 4px; }"
+      "QToolButton#back:hover { background-color: #173B4E; }"
+      "QToolButton#back:focus { border: 2px solid #4AD5E9; padding: 2px; }"
       "QPushButton#save-floor { background-color: #4AD5E9; color: #071625; border: none;"
       "  border-radius: 12px; padding: 8px 16px; font-weight: 700; }"
       "QPushButton#save-floor:focus { border: 2px solid #FFFFFF; }"
