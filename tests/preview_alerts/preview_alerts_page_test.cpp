@@ -267,3 +267,29 @@ TEST_F(PreviewAlertsPageTest, SavedNamesShowAsTypedInPickerTooltips)
         EXPECT_EQ(shown.toPlainText(), names[i]);
     }
 }
+
+TEST_F(PreviewAlertsPageTest, KeyboardClearMovesFocusToTheNextActiveAlert)
+{
+    open(1);
+    triggerAndWait();
+    triggerAndWait();
+    const QList<PreviewAlert> alerts = store->active();
+    ASSERT_EQ(alerts.size(), 2);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+
+    // Clearing the newest leaves the focus on the other one's clear button,
+    // and clearing that one hands it to the trigger.
+    child<QPushButton>("clear-" + alerts[0].id())->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !store->isSaving(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(store->active().size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>("clear-" + alerts[1].id()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !store->isSaving(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store->active().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), trigger());
+}

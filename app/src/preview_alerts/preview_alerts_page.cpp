@@ -430,6 +430,13 @@ QCoro::Task<> PreviewAlertsPage::clearAlert(QString id)
 {
     if (!m_store)
         co_return;
+    // The clear buttons are disabled while the store saves, which would hand
+    // the focus on out of the list; the page holds it meanwhile.
+    QWidget *content = m_trigger->parentWidget();
+    QWidget *focused = focusWidget();
+    const bool keyboardInCards = focused && qobject_cast<PreviewAlertCard *>(focused->parentWidget());
+    if (keyboardInCards)
+        content->setFocus(Qt::OtherFocusReason);
     QPointer<PreviewAlertsPage> self(this);
     bool cleared = true;
     try {
@@ -437,6 +444,19 @@ QCoro::Task<> PreviewAlertsPage::clearAlert(QString id)
     } catch (const std::exception &) {
         cleared = false;
     }
-    if (self && !cleared)
+    if (!self)
+        co_return;
+    if (!cleared)
         showMessage(QStringLiteral("Could not clear the alert."));
+    if (keyboardInCards && focusWidget() == content) {
+        // Back to the same alert when it stayed, else the next one, else the trigger.
+        QWidget *next = findChild<QPushButton *>(QStringLiteral("clear-") + id);
+        if (!next && m_activeList->count() > 0) {
+            if (auto *card = qobject_cast<PreviewAlertCard *>(m_activeList->itemAt(0)->widget()))
+                next = card->clearButton();
+        }
+        if (!next || !next->isEnabled())
+            next = m_trigger;
+        next->setFocus(Qt::OtherFocusReason);
+    }
 }
