@@ -344,3 +344,40 @@ TEST(KeyValueStore, CrashWhileWritingLeavesOldOrNewValue)
     EXPECT_GE(kills, 10);
     EXPECT_GT(confirmedWrites, 0);
 }
+
+namespace {
+
+QStringList s_debugLines;
+
+void collectDebugLine(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg)
+        s_debugLines.append(message);
+}
+
+} // namespace
+
+TEST(KeyValueStore, FailedWriteSaysSoInOneDebugLineWithoutTheValue)
+{
+    KeyValueStore *store = startWithFile(std::nullopt);
+    ASSERT_TRUE(QDir().mkpath(KeyValueStore::filePath()));
+    s_debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectDebugLine);
+    const bool written = runTask(store->setString("a", "value-not-for-the-log"));
+    qInstallMessageHandler(previous);
+    QDir(KeyValueStore::filePath()).removeRecursively();
+
+    EXPECT_FALSE(written);
+    ASSERT_EQ(s_debugLines.size(), 1) << s_debugLines.join(QLatin1Char('\n')).toStdString();
+    const QString line = s_debugLines.first();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Error saving preferences to disk: "))) << line.toStdString();
+    EXPECT_GT(line.size(), qsizetype(strlen("Error saving preferences to disk: ")));
+    EXPECT_FALSE(line.contains(QStringLiteral("value-not-for-the-log")));
+
+    // A write that reaches the file says nothing.
+    s_debugLines.clear();
+    qInstallMessageHandler(collectDebugLine);
+    EXPECT_TRUE(runTask(store->setString("a", "again")));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(s_debugLines.isEmpty());
+}
