@@ -422,7 +422,8 @@ QCoro::Task<> PreviewAlertsPage::simulateAlert()
                       : QStringLiteral("Could not save the alert."));
     m_state.busy = false;
     refresh();
-    if (triggerFocused && m_trigger->isEnabled())
+    // Unless the user has moved on meanwhile.
+    if (triggerFocused && focusWidget() == m_trigger->parentWidget() && m_trigger->isEnabled())
         m_trigger->setFocus(Qt::OtherFocusReason);
 }
 
