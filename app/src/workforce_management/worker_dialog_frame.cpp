@@ -9,7 +9,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxPanelWidth = 560;
+
+} // namespace
 
 WorkerDialogFrame::WorkerDialogFrame(QWidget *parent, const QString &title, const QString &name)
     : ModalDialog(parent)
@@ -22,9 +29,11 @@ WorkerDialogFrame::WorkerDialogFrame(QWidget *parent, const QString &title, cons
     heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
     heading->setFont(textFont(20, 700));
+    // Wide enough that the hint lines wrap little and the fields keep their height.
+    heading->setMinimumWidth(400);
 
     m_inputs = new QVBoxLayout;
-    m_inputs->setSpacing(12);
+    m_inputs->setSpacing(8);
 
     m_message = new QLabel;
     m_message->setObjectName(name + QStringLiteral("-message"));
@@ -35,6 +44,7 @@ WorkerDialogFrame::WorkerDialogFrame(QWidget *parent, const QString &title, cons
 
     m_close = new QPushButton(tr("Close"));
     m_close->setObjectName(name + QStringLiteral("-close"));
+    m_close->setProperty("role", QStringLiteral("outlined"));
     m_close->setAutoDefault(false);
     m_main = new QPushButton;
     m_main->setObjectName(name + QStringLiteral("-submit"));
@@ -51,12 +61,15 @@ WorkerDialogFrame::WorkerDialogFrame(QWidget *parent, const QString &title, cons
 
     auto *layout = new QVBoxLayout(panel());
     layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
+    layout->setSpacing(12);
     layout->addWidget(heading);
     layout->addLayout(m_inputs);
     layout->addWidget(m_message);
     layout->addLayout(buttons);
     setDefaultButton(m_main);
+    // Lines that appear or go (a message, the person found) change the card's
+    // height; it is placed again once its layout has settled.
+    panel()->installEventFilter(this);
 }
 
 WorkerDialogFrame::~WorkerDialogFrame() = default;
@@ -69,6 +82,26 @@ QCoro::Task<std::optional<QVariant>> WorkerDialogFrame::runUntilGone(ModalDialog
     if (alive)
         co_await awaitSignal(alive.data(), &QObject::destroyed);
     co_return result;
+}
+
+void WorkerDialogFrame::showEvent(QShowEvent *event)
+{
+    // The card is sized from its contents' hints when shown: polish them with
+    // the style sheet first, or the fields are measured without their padding.
+    ensurePolished();
+    ModalDialog::showEvent(event);
+}
+
+bool WorkerDialogFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == panel() && event->type() == QEvent::LayoutRequest && !m_refitQueued) {
+        m_refitQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refitQueued = false;
+            setMaximumPanelWidth(kMaxPanelWidth); // places the card for its contents
+        });
+    }
+    return ModalDialog::eventFilter(watched, event);
 }
 
 QLabel *WorkerDialogFrame::addLine(const QString &text, const QString &objectName, const char *textStyle)

@@ -34,6 +34,9 @@ public:
     QLabel *messageLabel() const { return m_message; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     QVBoxLayout *inputs() const { return m_inputs; }
     QLabel *addLine(const QString &text, const QString &objectName, const char *textStyle = "bodyMedium");
     LimitedTextField *addField(const QString &label, const QString &objectName);
@@ -45,4 +48,5 @@ private:
     QLabel *m_message = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_main = nullptr;
+    bool m_refitQueued = false;
 };
