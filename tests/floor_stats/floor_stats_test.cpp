@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -173,7 +174,15 @@ TEST_F(FloorStatsTest, SavedItemsListNamesAndKindsDefensively)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(labelText(rows[i], "entry-name"), expected[i].name);
         EXPECT_EQ(labelText(rows[i], "entry-kind"), expected[i].kind);
-        EXPECT_EQ(rows[i]->findChild<QLabel *>("entry-name")->textFormat(), Qt::PlainText);
+        const QLabel *name = rows[i]->findChild<QLabel *>("entry-name");
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
+        // Qt renders a tool tip that looks like markup as rich text.
+        QTextDocument tip;
+        if (Qt::mightBeRichText(name->toolTip()))
+            tip.setHtml(name->toolTip());
+        else
+            tip.setPlainText(name->toolTip());
+        EXPECT_EQ(tip.toPlainText(), expected[i].name);
     }
     EXPECT_EQ(cardValue(screen.get(), "stat-assets"), "5");
 }

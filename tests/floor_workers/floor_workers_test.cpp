@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,17 @@
 namespace {
 
 using Call = std::pair<QString, bool>;
+
+// What a tool tip shows: Qt renders one that looks like markup as rich text.
+QString shownToolTip(const QString &tip)
+{
+    QTextDocument document;
+    if (Qt::mightBeRichText(tip))
+        document.setHtml(tip);
+    else
+        document.setPlainText(tip);
+    return document.toPlainText();
+}
 
 class FloorWorkersTest : public ::testing::Test
 {
@@ -135,7 +147,7 @@ protected:
     {
         QToolButton *remove = card(name)->removeButton();
         ASSERT_TRUE(remove && remove->isEnabled());
-        EXPECT_EQ(remove->toolTip(), "Remove " + name);
+        EXPECT_EQ(shownToolTip(remove->toolTip()), "Remove " + name);
         remove->click();
         ASSERT_TRUE(waitUntil([&] { return !screen->state().saving; }));
     }
@@ -328,4 +340,23 @@ TEST_F(FloorWorkersTest, ClosedScreenStopsListening)
     stack->push(again);
     ASSERT_TRUE(waitUntil([&] { return !again->state().loading; }));
     delete stack; // root and holder go before the pushed screen
+}
+
+TEST_F(FloorWorkersTest, MarkupInANameIsShownAsText)
+{
+    const QStringList names = {"<b>Ben</b>", "<img src=\"x.png\"> Eve & Co"};
+    storeList(1, names);
+    open(1);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        FloorWorkerCard *shown = card(name);
+        ASSERT_TRUE(shown);
+        const auto *label = shown->findChild<QLabel *>("worker-name");
+        EXPECT_EQ(label->text(), name);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(shownToolTip(label->toolTip()), name);
+        EXPECT_EQ(shownToolTip(shown->detectionSwitch()->toolTip()), "Simulate detection of " + name);
+        EXPECT_EQ(shownToolTip(shown->removeButton()->toolTip()), "Remove " + name);
+        EXPECT_EQ(shown->removeButton()->accessibleName(), "Remove " + name);
+    }
 }

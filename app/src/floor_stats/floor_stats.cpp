@@ -1,6 +1,7 @@
 #include "floor_stats/floor_stats.h"
 
 #include "floor_stats/floor_stat_card_row.h"
+#include "floor_workers/plain_text_tool_tip.h"
 #include "ui/busy_indicator.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
@@ -69,7 +70,7 @@ QFrame *entryRow(const FloorPlanReading::Entry &entry, QWidget *parent)
     name->setObjectName(QStringLiteral("entry-name"));
     // A long name without spaces must not push the row out of the column.
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setToolTip(entry.name);
+    name->setToolTip(plainTextToolTip(entry.name));
     layout->addWidget(name, 1);
 
     QLabel *kind = textLabel(entry.kind, nullptr, textFont(12, 600), row);

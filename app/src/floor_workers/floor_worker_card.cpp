@@ -1,5 +1,6 @@
 #include "floor_workers/floor_worker_card.h"
 
+#include "floor_workers/plain_text_tool_tip.h"
 #include "floor_workers/worker_switch.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
@@ -56,7 +57,7 @@ FloorWorkerCard::FloorWorkerCard(const FloorWorkersState::Card &card, Controls c
     QLabel *name = plainLabel(card.name, QStringLiteral("worker-name"), textFont(15, 700), this);
     // A long name without spaces must not push the card out of the column.
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setToolTip(card.name);
+    name->setToolTip(plainTextToolTip(card.name));
     text->addWidget(name);
     m_status = plainLabel(statusText, QStringLiteral("worker-status"), textFont(12, 600), this);
     m_status->setStyleSheet(QStringLiteral("color: %1;").arg(FloorWorkersState::statusColour(card.status).name()));
@@ -69,7 +70,7 @@ FloorWorkerCard::FloorWorkerCard(const FloorWorkersState::Card &card, Controls c
     m_switch = new WorkerSwitch(this);
     m_switch->setObjectName(QStringLiteral("worker-switch-") + card.name);
     m_switch->setAccessibleName(QStringLiteral("Simulate detection of ") + card.name);
-    m_switch->setToolTip(m_switch->accessibleName());
+    m_switch->setToolTip(plainTextToolTip(m_switch->accessibleName()));
     m_switch->setChecked(card.status != FloorWorkersState::Status::NotDetected);
     m_switch->setEnabled(controls.switchEnabled);
     connect(m_switch, &WorkerSwitch::clicked, this, [this](bool on) { emit switchToggled(m_name, on); });
@@ -79,8 +80,8 @@ FloorWorkerCard::FloorWorkerCard(const FloorWorkersState::Card &card, Controls c
     m_remove->setObjectName(QStringLiteral("worker-remove-") + card.name);
     m_remove->setIcon(glyphIcon(Glyph::Close, QColor(0xFFA5BAC9)));
     m_remove->setIconSize(QSize(20, 20));
-    m_remove->setToolTip(QStringLiteral("Remove ") + card.name);
-    m_remove->setAccessibleName(m_remove->toolTip());
+    m_remove->setAccessibleName(QStringLiteral("Remove ") + card.name);
+    m_remove->setToolTip(plainTextToolTip(m_remove->accessibleName()));
     m_remove->setFocusPolicy(Qt::StrongFocus);
     m_remove->setCursor(Qt::PointingHandCursor);
     m_remove->setEnabled(controls.removeEnabled);
