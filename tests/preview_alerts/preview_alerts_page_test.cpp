@@ -2,6 +2,7 @@
 
 #include "key_value_store.h"
 #include "preview_alerts/preview_alert_card.h"
+#include "preview_alerts/preview_alert_picker.h"
 #include "preview_alerts/preview_alert_store.h"
 #include "test_support.h"
 #include "ui/transient_message.h"
@@ -292,4 +293,23 @@ TEST_F(PreviewAlertsPageTest, KeyboardClearMovesFocusToTheNextActiveAlert)
     QCoreApplication::processEvents();
     EXPECT_TRUE(store->active().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), trigger());
+}
+
+TEST_F(PreviewAlertsPageTest, LongSubjectIsCutWithAnEllipsis)
+{
+    const QString longName = QStringLiteral("North feeder cable ").repeated(8).trimmed();
+    ASSERT_TRUE(runTask(kv->setString("velmar.floor.preview.v1.1",
+                                      QStringLiteral(R"({"items":[{"name":"%1","type":"Cable"},)"
+                                                     R"({"name":"Feeder A","type":"Cable"}]})")
+                                          .arg(longName))));
+    open(1);
+    auto *subject = qobject_cast<PreviewAlertPicker *>(picker("alert-subject"));
+    ASSERT_TRUE(subject);
+    ASSERT_EQ(subject->currentText(), longName);
+    const QString shown = subject->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longName.startsWith(shown.chopped(1)));
+
+    pick("alert-subject", "Feeder A");
+    EXPECT_EQ(subject->shownText(), "Feeder A");
 }
