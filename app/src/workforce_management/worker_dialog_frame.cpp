@@ -9,12 +9,34 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kMaxPanelWidth = 560;
+
+// Holds the inputs: as tall as they are while the window has room, scrolling
+// when it has not, so a short window never squeezes the fields.
+class FittingScrollArea final : public QScrollArea
+{
+public:
+    FittingScrollArea()
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return {widget() ? widget()->minimumSizeHint().width() : 0, 96};
+    }
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return widget()->heightForWidth(width); }
+};
 
 } // namespace
 
@@ -32,8 +54,13 @@ WorkerDialogFrame::WorkerDialogFrame(QWidget *parent, const QString &title, cons
     // Wide enough that the hint lines wrap little and the fields keep their height.
     heading->setMinimumWidth(400);
 
-    m_inputs = new QVBoxLayout;
+    auto *inputsBox = new QWidget;
+    m_inputs = new QVBoxLayout(inputsBox);
+    m_inputs->setContentsMargins(0, 0, 0, 0);
     m_inputs->setSpacing(8);
+    auto *scroll = new FittingScrollArea;
+    scroll->setObjectName(name + QStringLiteral("-scroll"));
+    scroll->setWidget(inputsBox);
 
     m_message = new QLabel;
     m_message->setObjectName(name + QStringLiteral("-message"));
@@ -63,13 +90,16 @@ WorkerDialogFrame::WorkerDialogFrame(QWidget *parent, const QString &title, cons
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(12);
     layout->addWidget(heading);
-    layout->addLayout(m_inputs);
+    layout->addWidget(scroll, 1);
     layout->addWidget(m_message);
     layout->addLayout(buttons);
     setDefaultButton(m_main);
     // Lines that appear or go (a message, the person found) change the card's
     // height; it is placed again once its layout has settled.
     panel()->installEventFilter(this);
+    inputsBox->installEventFilter(this);
+    m_inputsBox = inputsBox;
+    m_scroll = scroll;
 }
 
 WorkerDialogFrame::~WorkerDialogFrame() = default;
@@ -94,10 +124,11 @@ void WorkerDialogFrame::showEvent(QShowEvent *event)
 
 bool WorkerDialogFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == panel() && event->type() == QEvent::LayoutRequest && !m_refitQueued) {
+    if ((watched == panel() || watched == m_inputsBox) && event->type() == QEvent::LayoutRequest && !m_refitQueued) {
         m_refitQueued = true;
         QTimer::singleShot(0, this, [this] {
             m_refitQueued = false;
+            m_scroll->updateGeometry(); // the card's layout keeps the old height until told
             setMaximumPanelWidth(kMaxPanelWidth); // places the card for its contents
         });
     }

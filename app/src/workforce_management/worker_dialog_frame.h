@@ -44,6 +44,8 @@ protected:
     void showState(const std::optional<QString> &message, bool busy, const QString &mainLabel);
 
 private:
+    QWidget *m_inputsBox = nullptr;
+    QWidget *m_scroll = nullptr;
     QVBoxLayout *m_inputs = nullptr;
     QLabel *m_message = nullptr;
     QPushButton *m_close = nullptr;
