@@ -218,3 +218,17 @@ TEST_F(AddWorkerDialogTest, UnconfirmedSaveLocksEveryInputAndRetriesTheSameBody)
     ASSERT_TRUE(waitUntil([&] { return run.done; }));
     EXPECT_FALSE(run.result.has_value() && run.result->isValid());
 }
+
+// The screen closing while a save is under way: its outcome is dropped.
+TEST_F(AddWorkerDialogTest, ScreenClosedWhileSavingDropsTheOutcome)
+{
+    dialog->nameField()->setText(QStringLiteral("Ana"));
+    server.outcomes.push_back(reply({{"ok", true}}));
+    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog->change()->saving());
+    host.reset();
+    EXPECT_TRUE(dialog.isNull());
+    ASSERT_TRUE(waitUntil([&] { return server.idle() && run.done; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(run.result.has_value());
+}
