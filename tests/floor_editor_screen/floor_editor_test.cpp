@@ -617,3 +617,31 @@ TEST_F(FloorEditorScreenTest, QuickTapsEachAddACornerAndOnlyTheKeyboardShowsTheC
     clickPlan({0.5, 0.5});
     EXPECT_FALSE(area->isCursorShown());
 }
+
+TEST_F(FloorEditorScreenTest, DoubleClickOnRemoveTakesOutOnlyTheRowAimedAt)
+{
+    store(level2Key, R"({"width":20,"length":15,"items":[{"name":"A","type":"Cable","x":0.1,"y":0.1},)"
+                     R"({"name":"B","type":"Lift","x":0.2,"y":0.2}],"zones":[{"name":"C","type":"Geofence",)"
+                     R"("points":[[0,0],[1,0],[1,1]]}]})");
+    open();
+    // The window sends press, release, double click, release; after the
+    // first click the next row's button lies under the pointer.
+    const auto send = [](QWidget *target, QEvent::Type type) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(find<QToolButton>("remove-item-0"), QEvent::MouseButtonPress);
+    send(find<QToolButton>("remove-item-0"), QEvent::MouseButtonRelease);
+    EXPECT_EQ(listedNames(), QStringList({"B", "C"}));
+    QToolButton *next = find<QToolButton>("remove-item-0");
+    ASSERT_NE(next, nullptr);
+    send(next, QEvent::MouseButtonDblClick);
+    send(next, QEvent::MouseButtonRelease);
+    EXPECT_EQ(listedNames(), QStringList({"B", "C"}));
+    // A deliberate click on it still removes it.
+    send(next, QEvent::MouseButtonPress);
+    send(next, QEvent::MouseButtonRelease);
+    EXPECT_EQ(listedNames(), QStringList({"C"}));
+}

@@ -9,6 +9,7 @@
 #include "ui/icon_glyphs.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,6 +212,16 @@ void FloorEditorControls::rebuildRows(const QList<Row> &rows)
     }
 }
 
+bool FloorEditorControls::eventFilter(QObject *watched, QEvent *event)
+{
+    // After a removal the next row slides under the pointer, so the second
+    // press of a double click would remove a row the user never aimed at.
+    if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QToolButton *>(watched)
+        && watched->objectName().startsWith(QLatin1String("remove-")))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
 QWidget *FloorEditorControls::makeRow(const Row &row, qsizetype index)
 {
     auto *frame = new QFrame(this);
@@ -246,6 +257,7 @@ QWidget *FloorEditorControls::makeRow(const Row &row, qsizetype index)
     remove->setAutoRaise(true);
     remove->setFocusPolicy(Qt::StrongFocus);
     remove->setCursor(Qt::PointingHandCursor);
+    remove->installEventFilter(this);
     const bool zone = row.zone;
     connect(remove, &QToolButton::clicked, this, [this, zone, index] {
         if (zone)

@@ -30,6 +30,9 @@ public:
 
     void refresh(const FloorEditorModel &model);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void widthEdited(const QString &text);
     void lengthEdited(const QString &text);
