@@ -12,6 +12,7 @@
 #include "ui/transient_message.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -644,4 +647,24 @@ TEST_F(FloorEditorScreenTest, DoubleClickOnRemoveTakesOutOnlyTheRowAimedAt)
     send(next, QEvent::MouseButtonPress);
     send(next, QEvent::MouseButtonRelease);
     EXPECT_EQ(listedNames(), QStringList({"C"}));
+}
+
+TEST_F(FloorEditorScreenTest, RemovingARowKeepsTheListWhereItWas)
+{
+    QString items;
+    for (int i = 0; i < 14; ++i)
+        items += QStringLiteral(R"(%1{"name":"Item %2","type":"Cable","x":0.5,"y":0.5})").arg(i ? "," : "").arg(i);
+    store(level2Key, QStringLiteral(R"({"width":20,"length":15,"items":[%1],"zones":[]})").arg(items));
+    open();
+    auto *scroll = find<QScrollArea>("floor-controls-scroll");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    QToolButton *remove = find<QToolButton>("remove-item-0");
+    remove->setFocus(Qt::MouseFocusReason);
+    remove->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listedNames().first(), "Item 1");
+    // Focus passes to the row now in its place, and the list did not jump.
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), find<QToolButton>("remove-item-0"));
 }

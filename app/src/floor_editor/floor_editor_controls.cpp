@@ -187,6 +187,10 @@ void FloorEditorControls::rebuildRows(const QList<Row> &rows)
         if (row && row->isAncestorOf(QApplication::focusWidget()))
             focusedRow = i;
     }
+    // Hiding the focused row would pass focus along the chain, row by row,
+    // and the scroll area would follow it down the panel.
+    if (focusedRow >= 0)
+        setFocus(Qt::OtherFocusReason);
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
