@@ -97,7 +97,9 @@ QString themeStyleSheet(const OrvelTheme &t)
 
     // Buttons.
     s += buttonRules(QStringLiteral("QPushButton"), t.filledButton,
-                     QStringLiteral("background: %1; color: %2; border: none;")
+                     // A transparent border of the focus width, so that the focus
+                     // ring does not shrink the label's room.
+                     QStringLiteral("background: %1; color: %2; border: 2px solid transparent;")
                          .arg(css(c.primary), css(c.onPrimary)));
     s += QStringLiteral("QPushButton:hover { background: %1; }\n")
              .arg(css(c.primary.lighter(112)));
@@ -106,6 +108,12 @@ QString themeStyleSheet(const OrvelTheme &t)
              .arg(css(c.onPrimaryContainer));
     s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
              .arg(css(disabledFill), css(disabledText));
+    // Title-bar icons (back, actions) sit on light and dark bars alike: a
+    // neutral translucent hover never hides a white or a dark glyph.
+    s += QStringLiteral("TitleBar QToolButton { background: transparent; border: 2px solid transparent; "
+                        "border-radius: 8px; padding: 2px; }\n"
+                        "TitleBar QToolButton:hover { background: rgba(127, 127, 127, 64); }\n"
+                        "TitleBar QToolButton:focus { border-color: #4AD5E9; }\n");
     s += buttonRules(QStringLiteral("QPushButton[role=\"outlined\"]"), t.outlinedButton,
                      QStringLiteral("background: transparent; color: %1; border: 1px solid %2;")
                          .arg(css(c.primary), css(c.outline)));
