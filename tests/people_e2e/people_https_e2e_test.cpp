@@ -1,7 +1,8 @@
 // The people server over HTTPS with a certificate for "localhost" from a
 // certificate authority made for the test. The client trusts that authority
-// through its test options; the sign-in screen, which has no such route,
-// must refuse the server like any other untrusted one.
+// through its test options; the sign-in screen trusts it only when its
+// client options say so, and refuses the server like any other untrusted
+// one otherwise.
 
 #include "api_client/orvel_api_client.h"
 #include "e2e_helpers.h"
@@ -122,5 +123,28 @@ TEST_F(PeopleHttpsE2eTest, UntrustedOrMisnamedCertificatesAreRefusedBeforeAnythi
 
     const QString written = output.finish();
     EXPECT_FALSE(written.contains(QStringLiteral("POST /api/auth/login"))) << written.toStdString();
+    EXPECT_FALSE(written.contains(server->password()));
+}
+
+TEST_F(PeopleHttpsE2eTest, SignInScreenSignsInOverHttpsWhenItTrustsTheAuthority)
+{
+    OutputCapture output;
+    const OrvelApiClientOptions saved = PeopleConnectionPage::clientOptions;
+    PeopleConnectionPage::clientOptions = trustingTheTestAuthority();
+
+    e2e::FakeWorkforceFactory factory;
+    NavigationStack stack;
+    stack.setRoot(new Screen);
+    auto *page = new PeopleConnectionPage(QString());
+    auto pushed = stack.push(page);
+    e2e::fillAndSignIn(page, server->url(QStringLiteral("localhost")), QStringLiteral("demo-site"),
+                       QStringLiteral("demo"), server->password());
+    const bool opened = waitUntil([&] { return factory.opened == 1; }, 10000);
+    PeopleConnectionPage::clientOptions = saved;
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(page->error().has_value());
+
+    const QString written = output.finish();
+    EXPECT_TRUE(written.contains(QStringLiteral("POST /api/auth/login 200"))) << written.toStdString();
     EXPECT_FALSE(written.contains(server->password()));
 }

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 PeopleConnectionPage::WorkforceScreenFactory PeopleConnectionPage::workforceScreenFactory;
+OrvelApiClientOptions PeopleConnectionPage::clientOptions;
 
 namespace {
 
@@ -168,7 +169,7 @@ QCoro::Task<> PeopleConnectionPage::connect()
     QPointer<PeopleConnectionPage> self(this);
     // Owned by this coroutine until it is handed on, so that it is released
     // even when the screen is gone by the time the reply comes.
-    OwnedClient client(new OrvelApiClient(*address));
+    OwnedClient client(new OrvelApiClient(*address, clientOptions));
     OrvelApiClient *const attempt = client.get();
     bool failed = false;
     try {

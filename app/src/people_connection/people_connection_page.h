@@ -5,6 +5,7 @@
 // the signed-in client is handed to the workforce screen and owned here:
 // released when this screen closes or a later sign-in succeeds.
 
+#include "api_client/orvel_api_client.h"
 #include "ui/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -32,6 +33,10 @@ public:
     using WorkforceScreenFactory = std::function<Screen *(
         OrvelApiClient *client, const QString &siteId, std::function<QCoro::Task<>()> onWorkforceChanged)>;
     static WorkforceScreenFactory workforceScreenFactory;
+
+    // Options of the clients the page makes. The product leaves them as they
+    // are; tests set e.g. a test certificate authority.
+    static OrvelApiClientOptions clientOptions;
 
     static constexpr const char *invalidAddressMessage
         = "Enter a valid HTTPS server address. HTTP is available only for localhost.";
