@@ -376,9 +376,12 @@ TEST(WorkforcePageOverlap, EachLoadAdoptsItsOwnSnapshotAsItEnds)
     auto second = page->load();
     ASSERT_TRUE(waitUntil([&] { return !page->personRows().empty(); }));
     EXPECT_EQ(page->personRows()[0]->title(), "New");
-    EXPECT_TRUE(page->state().loading); // the first is still under way
-    ASSERT_TRUE(waitUntil([&] { return !page->state().loading; }));
-    EXPECT_EQ(page->personRows()[0]->title(), "Old");
+    // The second load's end clears the busy state although the first is
+    // still under way; the first then replaces the list when it ends.
+    EXPECT_FALSE(page->state().loading);
+    EXPECT_TRUE(page->refreshButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return page->personRows()[0]->title() == "Old"; }));
+    EXPECT_FALSE(page->state().loading);
     client.dispose();
     server.stop();
     serving.join();

@@ -161,7 +161,6 @@ WorkforceChange::Sender WorkforceManagementPage::sender() const
 QCoro::Task<> WorkforceManagementPage::load()
 {
     QPointer<WorkforceManagementPage> self(this);
-    ++m_loadsInFlight;
     m_state.loading = true;
     render();
 
@@ -181,8 +180,9 @@ QCoro::Task<> WorkforceManagementPage::load()
     }
     if (!self)
         co_return;
-    --m_loadsInFlight;
-    m_state.loading = m_loadsInFlight > 0;
+    // Each load ends the busy state when it ends, also while an overlapping
+    // one is still under way; the last to end decides what is shown.
+    m_state.loading = false;
     if (directory) {
         m_state.directory = std::move(directory);
         m_state.error.reset();

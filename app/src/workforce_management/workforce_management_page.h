@@ -110,7 +110,6 @@ private:
     QString m_siteId;
     std::function<QCoro::Task<>()> m_onWorkforceChanged;
     WorkforceScreenState m_state;
-    int m_loadsInFlight = 0;
 
     // What the list and the company entries were last drawn from.
     std::shared_ptr<const WorkforceDirectory> m_rowsDirectory;
