@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <httplib.h>
@@ -382,6 +384,46 @@ TEST(WorkforcePageOverlap, EachLoadAdoptsItsOwnSnapshotAsItEnds)
     EXPECT_TRUE(page->refreshButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return page->personRows()[0]->title() == "Old"; }));
     EXPECT_FALSE(page->state().loading);
+    client.dispose();
+    server.stop();
+    serving.join();
+}
+
+TEST(WorkforcePageFocus, AReloadLeavesTheFocusedRowAndTheListWhereTheyWere)
+{
+    // While a load runs the rows are disabled; the focused row must not hand
+    // the focus down the list, which scrolled it to the end after a change.
+    httplib::Server server;
+    std::string people;
+    for (int i = 0; i < 30; ++i)
+        people += std::string(i ? "," : "") + R"({"id":"p)" + std::to_string(i) + R"(","displayName":"Worker )"
+                  + std::to_string(i) + "\"}";
+    const std::string reply = R"({"capability":"orvel-workforce-v2","people":[)" + people + "]}";
+    server.Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
+        response.set_content(reply, "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    NavigationStack stack;
+    stack.resize(600, 500);
+    stack.setRoot(new Screen);
+    stack.show();
+    QApplication::setActiveWindow(&stack);
+    OrvelApiClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    client.setToken(QStringLiteral("t"));
+    auto *page = new WorkforceManagementPage(&client, QStringLiteral("s"), []() -> QCoro::Task<> { co_return; });
+    auto pushed = stack.push(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->state().loading && page->personRows().size() == 30u; }));
+    QScrollBar *bar = page->list()->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    WorkforcePersonRow *focused = page->personRows()[1];
+    focused->setFocus();
+    ASSERT_TRUE(focused->hasFocus());
+
+    runTask(page->load());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(focused->hasFocus());
     client.dispose();
     server.stop();
     serving.join();

@@ -17,6 +17,7 @@
 #define ORVEL_HAS_WORKER_DIALOGS 0
 #endif
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -395,9 +396,26 @@ void WorkforceManagementPage::renderRows()
         m_rowsDrawn = true;
     }
     if (enabled != m_rowsEnabled) {
+        if (!enabled) {
+            // A focused widget that is disabled hands the focus to the next
+            // one, and the scroll area follows it: disabling the rows one by
+            // one walked the focus, and the list, down to the last row. The
+            // list holds the focus meanwhile.
+            const auto focused = std::find(m_rows.begin(), m_rows.end(), QApplication::focusWidget());
+            if (focused != m_rows.end()) {
+                m_focusedRow = *focused;
+                m_list->setFocus(Qt::OtherFocusReason);
+            }
+        }
         for (WorkforcePersonRow *row : m_rows)
             row->setEnabled(enabled);
         m_rowsEnabled = enabled;
+        if (enabled) {
+            // Back to the row, unless the user has moved the focus meanwhile.
+            if (m_focusedRow && m_list->scrollArea()->hasFocus())
+                m_focusedRow->setFocus(Qt::OtherFocusReason);
+            m_focusedRow.clear();
+        }
     }
 }
 

@@ -131,5 +131,6 @@ private:
     RefreshList *m_list = nullptr;
     QLabel *m_empty = nullptr;
     std::vector<WorkforcePersonRow *> m_rows;
+    QPointer<WorkforcePersonRow> m_focusedRow; // kept while the rows are disabled
     QPushButton *m_addWorker = nullptr;
 };
