@@ -110,14 +110,15 @@ TEST_F(UseExistingWorkerDialogTest, LooksUpThenAttachesThePersonExactlyAsFound)
 
 TEST_F(UseExistingWorkerDialogTest, LookupNotConfirmedUnlessThePersonMatchesExactly)
 {
-    const struct { const char *name; WorkforceJson reply; } cases[] = {
+    const struct { const char *name; WorkforceJson reply; const char *typed = "W-2001"; } cases[] = {
         {"reference differs in case", {{"person", {{"id", "p-1"}, {"personRef", "w-2001"}}}}},
         {"no id", {{"person", {{"id", nullptr}, {"personRef", "W-2001"}}}}},
         {"person not an object", {{"person", "W-2001"}}},
         {"no person", WorkforceJson::object()},
+        {"no reference, looked up as the word null", {{"person", {{"id", "p-1"}}}}, "null"},
     };
     for (const auto &c : cases) {
-        dialog->referenceField()->setText(QStringLiteral("W-2001"));
+        dialog->referenceField()->setText(QString::fromLatin1(c.typed));
         server.outcomes.push_back(reply(c.reply));
         press();
         EXPECT_FALSE(dialog->found().has_value()) << c.name;

@@ -112,8 +112,10 @@ WorkforceJson WorkerRequests::lookupBody(const QString &reference)
 WorkforceJson WorkerRequests::lookupPerson(const WorkforceJson &reply, const QString &reference)
 {
     const auto it = reply.is_object() ? reply.find("person") : reply.end();
+    // An absent reference reads as the text null, which must not confirm the
+    // reference "null".
     if (it == reply.end() || !it->is_object() || workforceMemberAbsent(*it, "id")
-        || workforceMemberText(*it, "personRef") != reference.trimmed())
+        || workforceMemberAbsent(*it, "personRef") || workforceMemberText(*it, "personRef") != reference.trimmed())
         throw WorkforceCheckFailure(QString::fromLatin1(identityNotConfirmed));
     return *it;
 }
