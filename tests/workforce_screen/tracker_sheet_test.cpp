@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -21,6 +22,7 @@ const char *const kSnapshot = R"({"capability":"orvel-workforce-v2",
 struct FakeServer
 {
     std::deque<int> statuses;
+    int delayMs = 1;
     std::vector<WorkforceJson> bodies;
     std::vector<QString> paths;
 
@@ -33,7 +35,7 @@ struct FakeServer
     {
         paths.push_back(path);
         bodies.push_back(body);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
         const int status = statuses.empty() ? 0 : statuses.front();
         if (!statuses.empty())
             statuses.pop_front();
@@ -108,8 +110,20 @@ TEST_F(TrackerSheetTest, UnconfirmedIsRetriedUnchangedAndARefusalAsksAgain)
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.bodies.empty());
 
+    server.delayMs = 200;
     sheet->mainButton()->click();
     ASSERT_TRUE(answerConfirmation(true));
+    // While sending, every control is locked and the sheet cannot be closed.
+    ASSERT_TRUE(waitUntil([&] { return sheet->change()->saving(); }));
+    EXPECT_EQ(sheet->mainButton()->text(), "Saving…");
+    EXPECT_FALSE(sheet->mainButton()->isEnabled());
+    EXPECT_FALSE(sheet->picker()->isEnabled());
+    EXPECT_FALSE(sheet->editButton()->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    sheet->reject();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet->isVisible());
+    server.delayMs = 1;
     ASSERT_TRUE(waitUntil([&] { return sheet->mainButton()->text() == "Retry same change"; }));
     ASSERT_EQ(server.bodies.size(), 1u);
     EXPECT_EQ(server.paths[0], "/api/site-controls/s/assignments");
