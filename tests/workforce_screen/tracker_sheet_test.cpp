@@ -15,7 +15,7 @@
 namespace {
 
 const char *const kSnapshot = R"({"capability":"orvel-workforce-v2",
-  "people":[{"id":"p1","displayName":"Ana","personRef":"R-1"}],
+  "people":[{"id":"p1","displayName":"Ana","personRef":"R-1"},{"id":"p2","displayName":"Idle","active":false}],
   "registeredBrisels":[{"mac":"aa:00:00:00:00:01","name":"Brisel 1"},{"mac":"aa:00:00:00:00:02"}]})";
 
 // Answers each request with the next scripted HTTP status (0: success).
@@ -55,9 +55,9 @@ protected:
         directory = std::make_shared<const WorkforceDirectory>(WorkforceJson::parse(kSnapshot));
     }
 
-    TrackerSheet *open()
+    TrackerSheet *open(size_t person = 0)
     {
-        auto *sheet = new TrackerSheet(&host, directory->people()[0], directory, server.sender(),
+        auto *sheet = new TrackerSheet(&host, directory->people()[person], directory, server.sender(),
                                        QStringLiteral("/api/site-controls/s"), [this]() -> QCoro::Task<> {
                                            return countRefresh(&refreshes);
                                        });
@@ -147,4 +147,16 @@ TEST_F(TrackerSheetTest, UnconfirmedIsRetriedUnchangedAndARefusalAsksAgain)
     ASSERT_EQ(server.bodies.size(), 3u);
     EXPECT_NE(server.bodies[2]["requestId"], server.bodies[0]["requestId"]);
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(TrackerSheetTest, InactiveWorkerWithoutATrackerCannotBeIssuedOne)
+{
+    TrackerSheet *sheet = open(1);
+    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+    auto *line = sheet->findChild<QLabel *>(QStringLiteral("inactive-worker"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("Inactive worker · reactivate before issuing a Brisel."));
+    EXPECT_FALSE(sheet->mainButton()->isEnabled());
+    EXPECT_EQ(sheet->returnButton(), nullptr);
+    sheet->dismiss();
 }

@@ -82,7 +82,7 @@ TrackerSheet::TrackerSheet(QWidget *parent, WorkforceJson person, std::shared_pt
     column->addWidget(m_edit, 0, Qt::AlignLeft);
 
     if (m_model.inactive()) {
-        auto *inactive = plainLabel(QString::fromLatin1(TrackerSheetModel::inactiveLine), "bodyMedium");
+        auto *inactive = plainLabel(QString::fromUtf8(TrackerSheetModel::inactiveLine), "bodyMedium");
         inactive->setObjectName(QStringLiteral("inactive-worker"));
         column->addWidget(inactive);
     }
