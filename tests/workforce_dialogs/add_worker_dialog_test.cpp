@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -231,4 +232,21 @@ TEST_F(AddWorkerDialogTest, ScreenClosedWhileSavingDropsTheOutcome)
     ASSERT_TRUE(waitUntil([&] { return server.idle() && run.done; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(run.result.has_value());
+}
+
+// Locking the inputs must not walk the focus away: after a refusal the user
+// types on where they were.
+TEST_F(AddWorkerDialogTest, FocusComesBackToTheInputAfterARefusal)
+{
+    QApplication::setActiveWindow(dialog);
+    QLineEdit *name = dialog->nameField()->lineEdit();
+    name->setFocus();
+    ASSERT_TRUE(name->hasFocus());
+    dialog->nameField()->setText(QStringLiteral("Ana"));
+    server.outcomes.push_back(httpFailure(409));
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(dialog->change()->saving());
+    ASSERT_TRUE(waitUntil([&] { return server.idle() && !dialog->change()->saving(); }));
+    EXPECT_TRUE(name->isEnabled());
+    EXPECT_TRUE(name->hasFocus());
 }

@@ -25,6 +25,8 @@ AddCompanyDialog::AddCompanyDialog(WorkforceDialogHost *host, WorkforceChange::S
 void AddCompanyDialog::render()
 {
     const bool open = m_change->inputsEnabled();
+    if (!open)
+        holdFocus();
     m_name->setEnabled(open);
     m_reference->setEnabled(open);
     showState(m_change->message(), m_change->saving(), m_change->submitLabel());

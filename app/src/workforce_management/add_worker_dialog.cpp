@@ -54,6 +54,8 @@ AddWorkerDialog::AddWorkerDialog(WorkforceDialogHost *host, WorkforceChange::Sen
 void AddWorkerDialog::render()
 {
     const bool open = m_change->inputsEnabled();
+    if (!open)
+        holdFocus();
     m_name->setEnabled(open);
     m_reference->setEnabled(open);
     m_company->setEnabled(open);

@@ -92,6 +92,8 @@ EditWorkerDialog::EditWorkerDialog(WorkforceDialogHost *host, WorkforceChange::S
 void EditWorkerDialog::render()
 {
     const bool open = m_change->inputsEnabled();
+    if (!open)
+        holdFocus();
     m_name->setEnabled(open);
     m_company->setEnabled(open);
     m_team->setEnabled(open);

@@ -66,7 +66,10 @@ void UseExistingWorkerDialog::onReferenceEdited()
 
 void UseExistingWorkerDialog::render()
 {
-    m_reference->setEnabled(!working() && !m_change->pending());
+    const bool open = !working() && !m_change->pending();
+    if (!open)
+        holdFocus();
+    m_reference->setEnabled(open);
     m_foundBox->setVisible(m_found.has_value());
     if (m_found) {
         m_foundName->setText(workforceMemberText(*m_found, "displayName"));

@@ -4,6 +4,7 @@
 #include "ui/limited_text_field.h"
 #include "ui/signal_awaiter.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +157,15 @@ LimitedTextField *WorkerDialogFrame::addField(const QString &label, const QStrin
     return field;
 }
 
+void WorkerDialogFrame::holdFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == panel() || !panel()->isAncestorOf(focus))
+        return;
+    m_keptFocus = focus;
+    panel()->setFocus(Qt::OtherFocusReason);
+}
+
 void WorkerDialogFrame::showState(const std::optional<QString> &message, bool busy, const QString &mainLabel)
 {
     m_message->setText(message.value_or(QString()));
@@ -164,4 +174,9 @@ void WorkerDialogFrame::showState(const std::optional<QString> &message, bool bu
     m_main->setEnabled(!busy);
     m_close->setEnabled(!busy);
     setBusy(busy);
+    // Back where the user was, unless they have moved the focus meanwhile.
+    if (m_keptFocus && m_keptFocus->isEnabled() && QApplication::focusWidget() == panel()) {
+        m_keptFocus->setFocus(Qt::OtherFocusReason);
+        m_keptFocus.clear();
+    }
 }

@@ -7,6 +7,7 @@
 #include "ui/modal_dialog.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -40,6 +41,10 @@ protected:
     QVBoxLayout *inputs() const { return m_inputs; }
     QLabel *addLine(const QString &text, const QString &objectName, const char *textStyle = "bodyMedium");
     LimitedTextField *addField(const QString &label, const QString &objectName);
+    // Call before locking the inputs: the focus waits on the card instead of
+    // walking from one disabled control to the next (and out of reach), and
+    // showState() gives it back once that control is enabled again.
+    void holdFocus();
     // Shows the message (hidden when none) and the buttons for the state.
     void showState(const std::optional<QString> &message, bool busy, const QString &mainLabel);
 
@@ -50,5 +55,6 @@ private:
     QLabel *m_message = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_main = nullptr;
+    QPointer<QWidget> m_keptFocus;
     bool m_refitQueued = false;
 };
