@@ -4,6 +4,7 @@
 #include "ui/title_bar.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -201,3 +202,58 @@ TEST_F(NavigationStackTest, DestroyedScreenOrStackEndsThePushWithoutResult)
 }
 
 #include "navigation_stack_test.moc"
+
+TEST_F(NavigationStackTest, FocusLostWithADeletedControlReturnsToTheScreenSoEscapeStillWorks)
+{
+    GuardedScreen *screen = pushTracked();
+    auto *button = new QToolButton(screen->body());
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->show();
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+    button->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == button; }));
+
+    delete button; // as a removed list row takes its focused remove button along
+    ASSERT_TRUE(waitUntil([&] { return screen->isAncestorOf(QApplication::focusWidget())
+                                       || QApplication::focusWidget() == screen; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(stack->top(), root);
+}
+
+TEST_F(NavigationStackTest, EnterPressesTheFocusedButtonOnceAndLeavesOtherKeysAlone)
+{
+    GuardedScreen *screen = pushTracked();
+    auto *button = new QToolButton(screen->body());
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QToolButton::clicked, [&] { ++clicks; });
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+    button->setFocus();
+
+    const std::vector<std::tuple<const char *, Qt::Key, Qt::KeyboardModifiers, int>> keys = {
+        {"return", Qt::Key_Return, Qt::NoModifier, 1},
+        {"keypad enter", Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"ctrl+return", Qt::Key_Return, Qt::ControlModifier, 0},
+        {"a letter", Qt::Key_A, Qt::NoModifier, 0},
+    };
+    for (const auto &[name, key, modifiers, expected] : keys) {
+        SCOPED_TRACE(name);
+        clicks = 0;
+        QTest::keyClick(button, key, modifiers);
+        QTest::qWait(300); // animateClick releases after 100 ms
+        EXPECT_EQ(clicks, expected);
+    }
+    // Enter in a text field is the field's, not the last focused button's.
+    auto *edit = new QLineEdit(screen->body());
+    edit->show();
+    edit->setFocus();
+    clicks = 0;
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(stack->top(), screen);
+}

@@ -3,10 +3,12 @@
 #include "ui/screen.h"
 #include "ui/signal_awaiter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStackedLayout>
+#include <QTimer>
 
 NavigationStack::NavigationStack(QWidget *parent)
     : QWidget(parent)
@@ -14,6 +16,12 @@ NavigationStack::NavigationStack(QWidget *parent)
     setObjectName(QStringLiteral("navigation-stack"));
     m_layout = new QStackedLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    // A control that had the focus and is then deleted or disabled (a removed
+    // row, a button greyed during a save) can leave the window with no focus
+    // at all; keys would then never reach us and Escape would do nothing.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        QTimer::singleShot(0, this, &NavigationStack::regainLostFocus);
+    });
 }
 
 NavigationStack::~NavigationStack()
@@ -65,6 +73,20 @@ void NavigationStack::requestBack()
         screen->requestPop();
 }
 
+void NavigationStack::regainLostFocus()
+{
+    Screen *screen = top();
+    // Only while our window is the active one: a window left for another
+    // application keeps its focus widget for when it comes back.
+    if (!screen || !isVisible() || !window()->isActiveWindow() || QApplication::activeModalWidget()
+        || QApplication::activePopupWidget())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (isAncestorOf(focus) || focus == this || !focus->isAncestorOf(this)))
+        return;
+    screen->setFocus(Qt::OtherFocusReason);
+}
+
 void NavigationStack::keyPressEvent(QKeyEvent *event)
 {
     // Keys that no control of the screen took arrive here.
@@ -74,6 +96,18 @@ void NavigationStack::keyPressEvent(QKeyEvent *event)
         requestBack();
         event->accept();
         return;
+    }
+    // Outside dialogs Qt's buttons take only Space; Enter on a focused
+    // button should press it as well.
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && !event->isAutoRepeat()) {
+        auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (button && isAncestorOf(button) && button->isEnabled() && button->isVisible()) {
+            button->animateClick();
+            event->accept();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

@@ -14,7 +14,8 @@
 // popped, with the value given to Screen::close() (an invalid QVariant for a
 // back request, or when the screen or the stack was destroyed). Popped
 // screens are deleted later. Escape, Alt+Left, the Back key and the mouse
-// back button ask the top screen to pop (Screen::requestPop()).
+// back button ask the top screen to pop (Screen::requestPop()). Enter
+// presses the focused button, as Space does.
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -68,6 +69,7 @@ private:
     void remove(Screen *screen, const QVariant &result);
     void forget(QObject *screen);
     void showTop(bool becameTopAgain);
+    void regainLostFocus();
 
     QStackedLayout *m_layout = nullptr;
     QList<Screen *> m_screens; // bottom first
