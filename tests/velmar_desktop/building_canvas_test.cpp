@@ -1,5 +1,6 @@
 #include "velmar_desktop/building_canvas.h"
 
+#include <QColor>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QSignalSpy>
@@ -238,4 +239,27 @@ TEST_F(CanvasFixture, KeyboardTurnsAndZooms)
     QTest::keyClick(&m_canvas, Qt::Key_Minus);
     EXPECT_NEAR(m_canvas.viewState().zoom(), 0.9, 1e-12);
     EXPECT_EQ(changed.count(), 6);
+}
+
+TEST_F(CanvasFixture, FramedInTheAccentOnlyWhenReachedWithTab)
+{
+    m_canvas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_canvas));
+    const auto edgeColour = [this] { return QColor(m_canvas.grab().toImage().pixel(540, 1)); };
+    const QColor accent(0xFF4AD5E9);
+
+    const std::vector<std::pair<Qt::FocusReason, bool>> cases = {
+        {Qt::TabFocusReason, true},
+        {Qt::BacktabFocusReason, true},
+        {Qt::MouseFocusReason, false},
+        {Qt::OtherFocusReason, false},
+    };
+    for (const auto &[reason, framed] : cases) {
+        SCOPED_TRACE(int(reason));
+        m_canvas.clearFocus();
+        m_canvas.setFocus(reason);
+        EXPECT_EQ(edgeColour() == accent, framed);
+    }
+    m_canvas.clearFocus();
+    EXPECT_NE(edgeColour(), accent);
 }

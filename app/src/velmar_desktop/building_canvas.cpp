@@ -1,6 +1,7 @@
 #include "building_canvas.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -14,6 +15,8 @@ namespace {
 
 // One wheel notch zooms by this factor.
 constexpr double wheelZoomFactor = 1.1;
+// The frame of a canvas reached from the keyboard.
+const QColor keyboardFocusColour(0xFF4AD5E9);
 // A key press turns as far as a drag of this many pixels.
 constexpr double keyDragPixels = 12.5;
 
@@ -63,6 +66,26 @@ void BuildingCanvas::paintEvent(QPaintEvent *)
         return;
     QPainter canvas(this);
     m_painter->paint(&canvas, QSizeF(size()));
+    if (m_keyboardFocus && hasFocus()) {
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setPen(QPen(keyboardFocusColour, 2));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+}
+
+void BuildingCanvas::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void BuildingCanvas::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 bool BuildingCanvas::event(QEvent *event)

@@ -19,7 +19,8 @@ class QTouchEvent;
 //   (a plain wheel is left to the page so it can scroll);
 // - a press and release that does not move beyond the drag distance is a
 //   tap, which selects the pin under it;
-// - Left/Right turn and +/- zoom from the keyboard.
+// - Left/Right turn and +/- zoom from the keyboard; reached with Tab, the
+//   canvas is framed in the accent colour.
 //
 // It paints with the painter the desktop builds from its whole state:
 //
@@ -64,6 +65,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void handleTouch(QTouchEvent *event);
@@ -77,6 +80,9 @@ private:
     std::optional<BuildingPainter> m_painter;
 
     // Mouse drag.
+    // The canvas was reached with Tab, so it shows that it takes the keys.
+    bool m_keyboardFocus = false;
+
     bool m_pressed = false;
     bool m_dragging = false;
     QPointF m_pressPosition;
