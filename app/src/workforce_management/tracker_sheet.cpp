@@ -142,9 +142,10 @@ TrackerSheet::TrackerSheet(QWidget *parent, WorkforceJson person, std::shared_pt
     // The sheet's own colour shows through; tall enough for most workers'
     // contents without scrolling (the sheet itself is kept within the window).
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 640));
+    m_scroll = scroll;
     auto *outer = new QVBoxLayout(panel());
-    outer->setContentsMargins(0, 8, 0, 0);
+    // Room on the right and at the top, so a scroll bar clears the rounded corner.
+    outer->setContentsMargins(0, 14, 6, 0);
     outer->addWidget(scroll);
 
     connect(m_edit, &QPushButton::clicked, this, [this] {
@@ -163,6 +164,15 @@ TrackerSheet::TrackerSheet(QWidget *parent, WorkforceJson person, std::shared_pt
 }
 
 TrackerSheet::~TrackerSheet() = default;
+
+void TrackerSheet::showEvent(QShowEvent *event)
+{
+    // Measured once styled: before that the contents' hints are short, and
+    // the sheet opened with a scroll bar for contents that fit.
+    ensurePolished();
+    m_scroll->setMinimumHeight(qMin(m_scroll->widget()->sizeHint().height(), 640));
+    ModalDialog::showEvent(event);
+}
 
 void TrackerSheet::buildHistory(QVBoxLayout *layout)
 {

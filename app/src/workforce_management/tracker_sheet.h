@@ -22,6 +22,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 class TrackerSheet final : public ModalDialog
@@ -52,6 +53,9 @@ public:
     QComboBox *picker() const { return m_picker; }
     QLabel *messageLabel() const { return m_message; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildHistory(QVBoxLayout *layout);
     void render();
@@ -67,4 +71,5 @@ private:
     QPushButton *m_main = nullptr;
     QPushButton *m_return = nullptr;
     QLabel *m_message = nullptr;
+    QScrollArea *m_scroll = nullptr;
 };
