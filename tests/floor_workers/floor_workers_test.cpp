@@ -11,6 +11,7 @@
 #include "velmar_desktop/employee_simulation.h"
 #include "velmar_desktop/site_model.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -359,4 +360,18 @@ TEST_F(FloorWorkersTest, MarkupInANameIsShownAsText)
         EXPECT_EQ(shownToolTip(shown->removeButton()->toolTip()), "Remove " + name);
         EXPECT_EQ(shown->removeButton()->accessibleName(), "Remove " + name);
     }
+}
+
+TEST_F(FloorWorkersTest, TabFromTheLastControlComesRoundStraightToAddWorker)
+{
+    storeList(2, {"Anna"});
+    open(2);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    child<QWidget>("worker-remove-Anna")->setFocus(Qt::TabFocusReason);
+    // No unmarked stop (the scroll area) on the way.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), addButton())
+        << QApplication::focusWidget()->metaObject()->className() << " "
+        << QApplication::focusWidget()->objectName().toStdString();
 }

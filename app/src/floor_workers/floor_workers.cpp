@@ -274,6 +274,9 @@ void FloorWorkers::rebuild()
     if (!m_scroll) {
         m_scroll = new QScrollArea(body());
         m_scroll->setObjectName(QStringLiteral("workers-scroll"));
+        // Not a Tab stop of its own (it showed no focus); focusing a card's
+        // control scrolls it into view.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
