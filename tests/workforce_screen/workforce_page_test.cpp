@@ -424,6 +424,19 @@ TEST(WorkforcePageFocus, AReloadLeavesTheFocusedRowAndTheListWhereTheyWere)
     runTask(page->load());
     EXPECT_EQ(bar->value(), 0);
     EXPECT_TRUE(focused->hasFocus());
+
+    // After a sheet the load starts while the sheet still has the focus; the
+    // window gives it back once the sheet is gone.
+    QWidget sheet;
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_FALSE(focused->hasFocus());
+    auto loading = page->load();
+    sheet.hide();
+    QApplication::setActiveWindow(&stack);
+    runTask(std::move(loading));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(page->window()->focusWidget(), focused); // the row has it again once the window is active
     client.dispose();
     server.stop();
     serving.join();

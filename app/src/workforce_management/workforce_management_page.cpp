@@ -17,7 +17,6 @@
 #define ORVEL_HAS_WORKER_DIALOGS 0
 #endif
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -400,8 +399,11 @@ void WorkforceManagementPage::renderRows()
             // A focused widget that is disabled hands the focus to the next
             // one, and the scroll area follows it: disabling the rows one by
             // one walked the focus, and the list, down to the last row. The
-            // list holds the focus meanwhile.
-            const auto focused = std::find(m_rows.begin(), m_rows.end(), QApplication::focusWidget());
+            // list holds the focus meanwhile. The window's focus is asked,
+            // not the application's: after a sheet the load starts while the
+            // sheet still has the focus, and the window gives its focus back
+            // to the row when the sheet is gone.
+            const auto focused = std::find(m_rows.begin(), m_rows.end(), window()->focusWidget());
             if (focused != m_rows.end()) {
                 m_focusedRow = *focused;
                 m_list->setFocus(Qt::OtherFocusReason);
@@ -412,7 +414,7 @@ void WorkforceManagementPage::renderRows()
         m_rowsEnabled = enabled;
         if (enabled) {
             // Back to the row, unless the user has moved the focus meanwhile.
-            if (m_focusedRow && m_list->scrollArea()->hasFocus())
+            if (m_focusedRow && window()->focusWidget() == m_list->scrollArea())
                 m_focusedRow->setFocus(Qt::OtherFocusReason);
             m_focusedRow.clear();
         }
