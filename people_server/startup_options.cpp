@@ -143,11 +143,11 @@ StartupOptions parseStartupOptions(int argc, const char *const *argv)
         } else if (option == "--demo-user") {
             options.demoUser = value();
         } else if (option == "--add-user") {
-            const std::string spec = value();
-            const auto colon = spec.find(':');
-            if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size())
+            const std::string userSite = value();
+            const auto colon = userSite.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == userSite.size())
                 throw std::runtime_error("--add-user needs SITE:NAME");
-            options.addUsers.push_back({spec.substr(0, colon), spec.substr(colon + 1)});
+            options.addUsers.push_back({userSite.substr(0, colon), userSite.substr(colon + 1)});
         } else if (option == "--hash-password") {
             options.hashPassword = true;
         } else if (option == "--tls-cert") {

@@ -97,19 +97,19 @@ QCoro::Task<OrvelApiClient::Json> OrvelApiClient::requestWithToken(QString metho
         throw OrvelClientDisposedFailure();
 
     const QByteArray url = parseAddress(m_baseUrl + path);
-    HttpRequestSpec spec;
-    spec.method = method.toUtf8();
-    spec.url = url;
-    spec.headers.append("accept: application/json");
+    HttpRequestSpec outgoing;
+    outgoing.method = method.toUtf8();
+    outgoing.url = url;
+    outgoing.headers.append("accept: application/json");
     QString chosen = token.trimmed();
     if (chosen.isEmpty())
         chosen = m_token;
     if (!chosen.isEmpty())
-        spec.headers.append("authorization: Bearer " + chosen.toUtf8());
+        outgoing.headers.append("authorization: Bearer " + chosen.toUtf8());
     if (body) {
-        spec.headers.append("content-type: application/json; charset=utf-8");
+        outgoing.headers.append("content-type: application/json; charset=utf-8");
         try {
-            spec.body = QByteArray::fromStdString(body->dump());
+            outgoing.body = QByteArray::fromStdString(body->dump());
         } catch (const nlohmann::json::exception &) {
             throw OrvelFormatFailure(QStringLiteral("The request body is not valid UTF-8"));
         }
@@ -118,7 +118,7 @@ QCoro::Task<OrvelApiClient::Json> OrvelApiClient::requestWithToken(QString metho
     // The pool outlives this object while the request runs; after the wait
     // only locals are used.
     std::shared_ptr<CurlHttpClient> http = m_http;
-    const HttpReplyData reply = co_await http->send(std::move(spec));
+    const HttpReplyData reply = co_await http->send(std::move(outgoing));
     co_return interpretReply(reply, QString::fromUtf8(url));
 }
 
