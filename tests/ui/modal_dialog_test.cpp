@@ -2,6 +2,7 @@
 #include "ui/modal_dialog.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -167,4 +168,30 @@ TEST_F(ModalDialogTest, ConfirmDialogIsTrueOnlyForTheConfirmButton)
         EXPECT_EQ(*answer, expected);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST(ModalDialogFocus, TheOpenerHasTheKeyboardAgainAfterTheDialogCloses)
+{
+    QWidget window;
+    auto *opener = new QPushButton(QStringLiteral("Open"), &window);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    opener->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), opener);
+
+    auto *dialog = new ModalDialog(opener);
+    auto *inside = new QPushButton(QStringLiteral("Inside"), dialog->panel());
+    std::optional<std::optional<QVariant>> answer;
+    auto ask = [](ModalDialog *d, std::optional<std::optional<QVariant>> *out) -> QCoro::Task<> {
+        *out = co_await d->run();
+    };
+    ask(dialog, &answer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == opener; }, 1000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
 }

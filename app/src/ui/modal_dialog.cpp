@@ -3,6 +3,7 @@
 #include "ui/icon_glyphs.h"
 #include "ui/signal_awaiter.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,11 +80,19 @@ ModalDialog::~ModalDialog() = default;
 QCoro::Task<std::optional<QVariant>> ModalDialog::run()
 {
     QPointer<ModalDialog> self(this);
+    // The control that opened the dialog gets the keyboard back when it
+    // closes; without a window manager nothing reactivates the window under
+    // it, and the keys would go nowhere.
+    QPointer<QWidget> opener = QApplication::focusWidget();
     auto finished = awaitSignal(this, &QDialog::finished);
     open();
     const auto code = co_await std::move(finished);
     if (!self || !code)
         co_return std::nullopt;
+    if (opener && opener->isVisible() && opener->isEnabled() && !isAncestorOf(opener)) {
+        opener->window()->activateWindow();
+        opener->setFocus(Qt::OtherFocusReason);
+    }
     deleteLater();
     if (std::get<0>(*code) != QDialog::Accepted)
         co_return std::nullopt;
