@@ -136,12 +136,18 @@ QString themeStyleSheet(const OrvelTheme &t)
              .arg(f.paddingUpDown)
              .arg(f.paddingAcross)
              .arg(css(c.onSurface), css(c.primary), css(c.onPrimary));
+    // The focus and error outlines are 2 wide; the padding gives back the
+    // difference, so a focused field does not push the layout around.
+    const int grow = qMax(0, 2 - f.outlineWidth);
+    const QString keptPadding = QStringLiteral("padding: %1px %2px;")
+                                    .arg(qMax(0, f.paddingUpDown - grow))
+                                    .arg(qMax(0, f.paddingAcross - grow));
     s += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, "
-                        "QSpinBox:focus, QDoubleSpinBox:focus { border: 2px solid %1; }\n")
-             .arg(css(c.primary));
+                        "QSpinBox:focus, QDoubleSpinBox:focus { border: 2px solid %1; %2 }\n")
+             .arg(css(c.primary), keptPadding);
     s += QStringLiteral("QLineEdit[error=\"true\"], QPlainTextEdit[error=\"true\"] "
-                        "{ border: 2px solid %1; }\n")
-             .arg(css(c.error));
+                        "{ border: 2px solid %1; %2 }\n")
+             .arg(css(c.error), keptPadding);
     s += QStringLiteral("QLabel[role=\"fieldLabel\"] { font-weight: %1; }\n").arg(f.floatingLabelWeight);
     // Line height and the two-line limit are the label's own layout; see
     // ThemeFieldStyle for the values.
