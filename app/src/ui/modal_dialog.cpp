@@ -241,6 +241,8 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QS
     auto *cancel = new QPushButton(cancelLabel);
     cancel->setObjectName(QStringLiteral("dialog-cancel"));
     cancel->setAutoDefault(false);
+    // Outlined, so the filled button is the one Enter presses.
+    cancel->setProperty("role", QStringLiteral("outlined"));
     auto *confirm = new QPushButton(confirmLabel);
     confirm->setObjectName(QStringLiteral("dialog-confirm"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &ModalDialog::dismiss);

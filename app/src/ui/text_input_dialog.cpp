@@ -30,6 +30,8 @@ QCoro::Task<std::optional<QString>> textInputDialog(QWidget *parent, QString tit
     auto *cancel = new QPushButton(cancelLabel);
     cancel->setObjectName(QStringLiteral("dialog-cancel"));
     cancel->setAutoDefault(false);
+    // Outlined, so the filled button is the one Enter presses.
+    cancel->setProperty("role", QStringLiteral("outlined"));
     auto *confirm = new QPushButton(confirmLabel);
     confirm->setObjectName(QStringLiteral("dialog-confirm"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &ModalDialog::dismiss);
