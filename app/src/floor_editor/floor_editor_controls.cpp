@@ -7,6 +7,7 @@
 #include "ui/flow_layout.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
+#include "ui/plain_text_tool_tip.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,14 +50,6 @@ QString memberText(const nlohmann::ordered_json &object, const char *key)
     return jsonValueText(*found);
 }
 
-// Tooltips take text that looks like markup as rich text; a name is always
-// shown as typed.
-QString plainToolTip(const QString &text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
 
 QPushButton *zoneButton(const QString &text, const char *id, QWidget *parent)
 {
@@ -244,7 +237,7 @@ QWidget *FloorEditorControls::makeRow(const Row &row, qsizetype index)
     type->setObjectName(QStringLiteral("placed-type"));
     // A long name wraps inside the panel instead of widening it.
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setToolTip(plainToolTip(row.name)); // the whole of a name too long to show
+    name->setToolTip(plainTextToolTip(row.name)); // the whole of a name too long to show
     type->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(name);
     texts->addWidget(type);
@@ -254,7 +247,7 @@ QWidget *FloorEditorControls::makeRow(const Row &row, qsizetype index)
     remove->setObjectName((row.zone ? QStringLiteral("remove-zone-") : QStringLiteral("remove-item-"))
                           + QString::number(index));
     const QString label = QStringLiteral("Remove ") + row.name;
-    remove->setToolTip(plainToolTip(label));
+    remove->setToolTip(plainTextToolTip(label));
     remove->setAccessibleName(label);
     remove->setIcon(glyphIcon(Glyph::Close, QColor(0xFF91AABD)));
     remove->setIconSize(QSize(20, 20));

@@ -1,7 +1,7 @@
 #include "floor_stats/floor_stats.h"
 
 #include "floor_stats/floor_stat_card_row.h"
-#include "floor_workers/plain_text_tool_tip.h"
+#include "ui/plain_text_tool_tip.h"
 #include "ui/busy_indicator.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"

@@ -6,6 +6,7 @@
 #include "preview_alerts/preview_alert_store.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
+#include "ui/plain_text_tool_tip.h"
 #include "ui/title_bar.h"
 
 #include <QComboBox>
@@ -72,14 +73,6 @@ void clearLayout(QVBoxLayout *layout)
     }
 }
 
-// Tooltips take text that looks like markup as rich text; a saved name is
-// always shown as it was typed.
-QString plainToolTip(const QString &text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
 
 // Fills a picker with texts, showing `current` when it is among them.
 void fillPicker(QComboBox *picker, const QStringList &choices, const std::optional<QString> &current)
@@ -88,7 +81,7 @@ void fillPicker(QComboBox *picker, const QStringList &choices, const std::option
     picker->clear();
     for (const QString &choice : choices) {
         picker->addItem(choice, choice);
-        picker->setItemData(picker->count() - 1, plainToolTip(choice), Qt::ToolTipRole);
+        picker->setItemData(picker->count() - 1, plainTextToolTip(choice), Qt::ToolTipRole);
     }
     const int index = current ? int(choices.indexOf(*current)) : -1;
     picker->setCurrentIndex(index >= 0 ? index : 0);
