@@ -1,10 +1,11 @@
 #include "floor_stats/floor_stats.h"
 
 #include "floor_stats/floor_stat_card_row.h"
-#include "ui/plain_text_tool_tip.h"
 #include "ui/busy_indicator.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
+#include "ui/plain_label.h"
+#include "ui/plain_text_tool_tip.h"
 #include "ui/title_bar.h"
 
 #include <QFrame>
@@ -30,25 +31,6 @@ const char *const contentStyle
       "  border: 1px solid #345064; border-radius: 14px; }"
       "QFrame[role=\"statCard\"] QLabel, QFrame#saved-entry QLabel { border: none; }";
 
-QLabel *textLabel(const QString &text, const char *role, const QFont &font, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setText(text);
-    label->setFont(font);
-    if (role)
-        label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
-
-QFont captionFont()
-{
-    QFont font = textFont(11, 700);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    return font;
-}
-
 // One row of the saved-items list: marker, name, and the kind at the end.
 QFrame *entryRow(const FloorPlanReading::Entry &entry, QWidget *parent)
 {
@@ -66,14 +48,14 @@ QFrame *entryRow(const FloorPlanReading::Entry &entry, QWidget *parent)
     icon->setFont(iconFont(20));
     layout->addWidget(icon, 0, Qt::AlignVCenter);
 
-    QLabel *name = textLabel(entry.name, nullptr, textFont(14, 600), row);
+    QLabel *name = plainLabel(entry.name, nullptr, textFont(14, 600), row);
     name->setObjectName(QStringLiteral("entry-name"));
     // A long name without spaces must not push the row out of the column.
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setToolTip(plainTextToolTip(entry.name));
     layout->addWidget(name, 1);
 
-    QLabel *kind = textLabel(entry.kind, nullptr, textFont(12, 600), row);
+    QLabel *kind = plainLabel(entry.kind, nullptr, textFont(12, 600), row);
     kind->setObjectName(QStringLiteral("entry-kind"));
     kind->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(kind, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -144,7 +126,7 @@ void FloorStats::showReading()
         content = new QWidget(body());
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(24, 24, 24, 24);
-        QLabel *text = textLabel(QString::fromLatin1(failed ? readFailedText : noPlanText), nullptr,
+        QLabel *text = plainLabel(QString::fromLatin1(failed ? readFailedText : noPlanText), nullptr,
                                  textFont(15, 600), content);
         text->setObjectName(QString::fromLatin1(failed ? "site-info-error" : "site-info-empty"));
         text->setStyleSheet(QString::fromLatin1(failed ? "color: #FF6862;" : "color: #C1D4DF;"));
@@ -190,12 +172,12 @@ QWidget *FloorStats::buildPlanView()
     column->setContentsMargins(20, 20, 20, 28);
     column->setSpacing(10);
 
-    column->addWidget(textLabel(QStringLiteral("FLOOR OVERVIEW"), "caption", captionFont(), columnWidget));
-    QLabel *title = textLabel(QStringLiteral("Level ") + QString::number(m_level), "title", textFont(28, 700),
+    column->addWidget(plainLabel(QStringLiteral("FLOOR OVERVIEW"), "caption", captionFont(), columnWidget));
+    QLabel *title = plainLabel(QStringLiteral("Level ") + QString::number(m_level), "title", textFont(28, 700),
                               columnWidget);
     title->setObjectName(QStringLiteral("site-info-level"));
     column->addWidget(title);
-    column->addWidget(textLabel(QStringLiteral("Read-only summary of the floor plan saved on this device."),
+    column->addWidget(plainLabel(QStringLiteral("Read-only summary of the floor plan saved on this device."),
                                 "muted", textFont(13), columnWidget));
     column->addSpacing(6);
 
@@ -221,9 +203,9 @@ QWidget *FloorStats::buildPlanView()
     column->addWidget(cards);
     column->addSpacing(10);
 
-    column->addWidget(textLabel(QStringLiteral("SAVED ITEMS"), "caption", captionFont(), columnWidget));
+    column->addWidget(plainLabel(QStringLiteral("SAVED ITEMS"), "caption", captionFont(), columnWidget));
     if (m_reading.entries().isEmpty()) {
-        QLabel *none = textLabel(QStringLiteral("No assets or zones have been saved."), "muted", textFont(13),
+        QLabel *none = plainLabel(QStringLiteral("No assets or zones have been saved."), "muted", textFont(13),
                                  columnWidget);
         none->setObjectName(QStringLiteral("saved-items-empty"));
         column->addWidget(none);
@@ -231,7 +213,7 @@ QWidget *FloorStats::buildPlanView()
     for (const FloorPlanReading::Entry &entry : m_reading.entries())
         column->addWidget(entryRow(entry, columnWidget));
     column->addSpacing(10);
-    QLabel *note = textLabel(QStringLiteral("Live worker counts, UWB positions and alerts are not connected "
+    QLabel *note = plainLabel(QStringLiteral("Live worker counts, UWB positions and alerts are not connected "
                                             "in this preview."),
                              "muted", textFont(12), columnWidget);
     note->setObjectName(QStringLiteral("site-info-note"));
@@ -251,11 +233,11 @@ QFrame *FloorStats::card(const QString &caption, const QString &value, const QSt
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(4);
-    QLabel *captionLabel = textLabel(caption, "caption", captionFont(), frame);
+    QLabel *captionLabel = plainLabel(caption, "caption", captionFont(), frame);
     captionLabel->setObjectName(QStringLiteral("stat-caption"));
-    QLabel *valueLabel = textLabel(value, "value", textFont(22, 700), frame);
+    QLabel *valueLabel = plainLabel(value, "value", textFont(22, 700), frame);
     valueLabel->setObjectName(QStringLiteral("stat-value"));
-    QLabel *noteLabel = textLabel(note, "muted", textFont(12), frame);
+    QLabel *noteLabel = plainLabel(note, "muted", textFont(12), frame);
     noteLabel->setObjectName(QStringLiteral("stat-note"));
     layout->addWidget(captionLabel);
     layout->addWidget(valueLabel);

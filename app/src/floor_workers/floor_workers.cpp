@@ -6,6 +6,7 @@
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
 #include "ui/navigation_stack.h"
+#include "ui/plain_label.h"
 #include "ui/text_input_dialog.h"
 #include "ui/title_bar.h"
 #include "velmar_desktop/simulation_holder.h"
@@ -35,25 +36,6 @@ const char *const contentStyle
       "QPushButton#add-worker:focus { border: 2px solid #FFFFFF; }"
       "QPushButton#add-worker:disabled { background-color: transparent; color: #91AABD;"
       "  border-color: #345064; }";
-
-QLabel *textLabel(const QString &text, const char *role, const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setText(text);
-    label->setFont(font);
-    if (role)
-        label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
-
-QFont captionFont()
-{
-    QFont font = textFont(11, 700);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    return font;
-}
 
 // Widgets are taken out of view at once and deleted later, since a rebuild
 // may run inside the signal of one of them.
@@ -113,7 +95,7 @@ FloorWorkers::FloorWorkers(int level, bool infoMode, SimulationHolder *simulatio
     m_busy = busy;
     m_bodyLayout->addWidget(m_busy, 1, Qt::AlignCenter);
 
-    m_loadError = textLabel(QString::fromLatin1(loadFailedText), nullptr, textFont(15, 600), body());
+    m_loadError = plainLabel(QString::fromLatin1(loadFailedText), nullptr, textFont(15, 600), body());
     m_loadError->setObjectName(QStringLiteral("workers-load-error"));
     m_loadError->setStyleSheet(QStringLiteral("color: #FF6862;"));
     m_loadError->setAlignment(Qt::AlignCenter);
@@ -315,11 +297,11 @@ void FloorWorkers::buildList()
     QWidget *column = m_column;
     QVBoxLayout *layout = m_columnLayout;
 
-    layout->addWidget(textLabel(QStringLiteral("WORKERS"), "caption", captionFont(), column));
-    QLabel *count = textLabel(m_state.simulatedCountText(), "title", textFont(26, 700), column);
+    layout->addWidget(plainLabel(QStringLiteral("WORKERS"), "caption", captionFont(), column));
+    QLabel *count = plainLabel(m_state.simulatedCountText(), "title", textFont(26, 700), column);
     count->setObjectName(QStringLiteral("workers-simulated-count"));
     layout->addWidget(count);
-    QLabel *counts = textLabel(m_state.countsText(), "muted", textFont(13), column);
+    QLabel *counts = plainLabel(m_state.countsText(), "muted", textFont(13), column);
     counts->setObjectName(QStringLiteral("workers-counts"));
     layout->addWidget(counts);
 
@@ -340,7 +322,7 @@ void FloorWorkers::buildList()
 
     layout->addSpacing(6);
     if (m_state.isEmpty()) {
-        QLabel *empty = textLabel(QString::fromLatin1(emptyText), "muted", textFont(14), column);
+        QLabel *empty = plainLabel(QString::fromLatin1(emptyText), "muted", textFont(14), column);
         empty->setObjectName(QStringLiteral("workers-empty"));
         layout->addWidget(empty);
     }
@@ -358,12 +340,12 @@ void FloorWorkers::buildList()
     }
 
     if (!m_infoMode && !m_state.workers.isEmpty()) {
-        QLabel *hint = textLabel(m_state.hintText(), "muted", textFont(12), column);
+        QLabel *hint = plainLabel(m_state.hintText(), "muted", textFont(12), column);
         hint->setObjectName(QStringLiteral("workers-hint"));
         layout->addWidget(hint);
     }
     layout->addSpacing(8);
-    QLabel *note = textLabel(QStringLiteral("Live worker positions, attendance and access enforcement are not "
+    QLabel *note = plainLabel(QStringLiteral("Live worker positions, attendance and access enforcement are not "
                                             "connected."),
                              "muted", textFont(12), column);
     note->setObjectName(QStringLiteral("workers-note"));

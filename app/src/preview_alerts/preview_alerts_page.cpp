@@ -6,6 +6,7 @@
 #include "preview_alerts/preview_alert_store.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
+#include "ui/plain_label.h"
 #include "ui/plain_text_tool_tip.h"
 #include "ui/title_bar.h"
 
@@ -47,17 +48,6 @@ const char *const contentStyle
       "  border: 1px solid #FF6862; border-radius: 12px; padding: 8px 14px; font-weight: 700; }"
       "PreviewAlertCard QPushButton:focus { border: 2px solid #FFFFFF; }"
       "PreviewAlertCard QPushButton:disabled { color: #91AABD; border-color: #345064; }";
-
-QLabel *textLabel(const QString &text, const char *role, const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setText(text);
-    label->setFont(font);
-    label->setProperty("role", QString::fromLatin1(role));
-    return label;
-}
 
 void clearLayout(QVBoxLayout *layout)
 {
@@ -150,13 +140,13 @@ void PreviewAlertsPage::buildView()
     column->setContentsMargins(20, 20, 20, 28);
     column->setSpacing(10);
 
-    column->addWidget(textLabel(QStringLiteral("SIMULATED ALERTS"), "caption", textFont(11, 700), content));
-    column->addWidget(textLabel(QStringLiteral("Test the alert flow"), "title", textFont(22, 700), content));
-    column->addWidget(textLabel(QStringLiteral("These alerts are manually simulated. Devices and no-go "
+    column->addWidget(plainLabel(QStringLiteral("SIMULATED ALERTS"), "caption", textFont(11, 700), content));
+    column->addWidget(plainLabel(QStringLiteral("Test the alert flow"), "title", textFont(22, 700), content));
+    column->addWidget(plainLabel(QStringLiteral("These alerts are manually simulated. Devices and no-go "
                                                "zone detection are not connected."),
                                 "muted", textFont(13), content));
 
-    m_loadError = textLabel(QString(), "error", textFont(13, 600), content);
+    m_loadError = plainLabel(QString(), "error", textFont(13, 600), content);
     m_loadError->setObjectName(QStringLiteral("alerts-load-error"));
     m_loadError->hide();
     column->addWidget(m_loadError);
@@ -185,7 +175,7 @@ void PreviewAlertsPage::buildView()
             m_state.chosenZone = m_zone->itemData(index).toString();
     });
 
-    column->addWidget(textLabel(QStringLiteral("If no matching item is saved, an example is used for the test."),
+    column->addWidget(plainLabel(QStringLiteral("If no matching item is saved, an example is used for the test."),
                                 "muted", textFont(12), content));
 
     m_trigger = new QPushButton(QStringLiteral("Trigger simulated alert"), content);
@@ -199,21 +189,21 @@ void PreviewAlertsPage::buildView()
     column->addWidget(m_trigger);
 
     column->addSpacing(14);
-    m_activeHeading = textLabel(QString(), "heading", textFont(11, 700), content);
+    m_activeHeading = plainLabel(QString(), "heading", textFont(11, 700), content);
     m_activeHeading->setObjectName(QStringLiteral("active-alerts-heading"));
     column->addWidget(m_activeHeading);
-    column->addWidget(textLabel(QStringLiteral("Each alert stays here until cleared on this device. "
+    column->addWidget(plainLabel(QStringLiteral("Each alert stays here until cleared on this device. "
                                                "While the app is open it requests an alert sound every "
                                                "10 seconds."),
                                 "muted", textFont(12), content));
-    m_noActive = textLabel(QStringLiteral("No active alerts."), "muted", textFont(13), content);
+    m_noActive = plainLabel(QStringLiteral("No active alerts."), "muted", textFont(13), content);
     m_noActive->setObjectName(QStringLiteral("no-active-alerts"));
     column->addWidget(m_noActive);
     m_activeList = new QVBoxLayout;
     m_activeList->setSpacing(10);
     column->addLayout(m_activeList);
 
-    m_historyHeading = textLabel(QStringLiteral("CLEARED HISTORY"), "history", textFont(11, 700), content);
+    m_historyHeading = plainLabel(QStringLiteral("CLEARED HISTORY"), "history", textFont(11, 700), content);
     m_historyHeading->setObjectName(QStringLiteral("cleared-history-heading"));
     column->addSpacing(6);
     column->addWidget(m_historyHeading);
@@ -231,7 +221,7 @@ QComboBox *PreviewAlertsPage::addPicker(QVBoxLayout *layout, const QString &labe
     auto *rowLayout = new QVBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(4);
-    QLabel *caption = textLabel(label, "muted", textFont(12, 700), row);
+    QLabel *caption = plainLabel(label, "muted", textFont(12, 700), row);
     auto *picker = new PreviewAlertPicker(row);
     picker->setObjectName(objectName);
     picker->setAccessibleName(label);
