@@ -256,4 +256,18 @@ TEST_F(NavigationStackTest, EnterPressesTheFocusedButtonOnceAndLeavesOtherKeysAl
     QTest::qWait(300);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(stack->top(), screen);
+
+    // Also when the field's own action moves the focus to a button (a sign-in
+    // that greys the field while it connects): the Enter the field passes on
+    // must not press that button.
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [edit, button] {
+        button->setFocus();
+        edit->setEnabled(false);
+    });
+    edit->setFocus();
+    clicks = 0;
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(stack->top(), screen);
 }

@@ -19,6 +19,7 @@ NavigationStack::NavigationStack(QWidget *parent)
     // A control that had the focus and is then deleted or disabled (a removed
     // row, a button greyed during a save) can leave the window with no focus
     // at all; keys would then never reach us and Escape would do nothing.
+    qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] {
         QTimer::singleShot(0, this, &NavigationStack::regainLostFocus);
     });
@@ -89,6 +90,22 @@ void NavigationStack::regainLostFocus()
 
 void NavigationStack::keyPressEvent(QKeyEvent *event)
 {
+    // Outside dialogs Qt's buttons take only Space; Enter on a focused
+    // button presses it as well. Only a key sent to that button counts: an
+    // Enter that a text field passes on (after starting its own action,
+    // which may have moved the focus) must never press whatever button
+    // holds the focus by then.
+    QPointer<QAbstractButton> button = m_keyEvent == event ? m_keyTarget : nullptr;
+    m_keyEvent = nullptr;
+    m_keyTarget = nullptr;
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && !event->isAutoRepeat() && button && button == QApplication::focusWidget()
+        && isAncestorOf(button) && button->isEnabled() && button->isVisible()) {
+        button->animateClick();
+        event->accept();
+        return;
+    }
     // Keys that no control of the screen took arrive here.
     const bool back = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back
                       || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
@@ -97,19 +114,19 @@ void NavigationStack::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    // Outside dialogs Qt's buttons take only Space; Enter on a focused
-    // button should press it as well.
-    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && !event->isAutoRepeat()) {
-        auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
-        if (button && isAncestorOf(button) && button->isEnabled() && button->isVisible()) {
-            button->animateClick();
-            event->accept();
-            return;
-        }
-    }
     QWidget::keyPressEvent(event);
+}
+
+bool NavigationStack::eventFilter(QObject *watched, QEvent *event)
+{
+    // Remembers which control an Enter was sent to: the focus widget is a
+    // key event's first receiver. keyPressEvent() then presses it only if
+    // it is a button that let the key pass.
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+        m_keyEvent = event;
+        m_keyTarget = qobject_cast<QAbstractButton *>(watched);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NavigationStack::mousePressEvent(QMouseEvent *event)

@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QWidget>
 
+class QAbstractButton;
 class QStackedLayout;
 class Screen;
 
@@ -61,6 +62,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
@@ -73,4 +75,8 @@ private:
 
     QStackedLayout *m_layout = nullptr;
     QList<Screen *> m_screens; // bottom first
+    // The key press last sent to the focus widget, and that widget when it
+    // is a button (see keyPressEvent).
+    const QEvent *m_keyEvent = nullptr;
+    QPointer<QAbstractButton> m_keyTarget;
 };
