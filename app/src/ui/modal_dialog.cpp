@@ -221,10 +221,10 @@ void ModalDialog::placePanel()
 }
 
 QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QString confirmLabel,
-                                QString cancelLabel)
+                                QString cancelLabel, ConfirmDefault byDefault, QString objectName)
 {
     auto *dialog = new ModalDialog(parent);
-    dialog->setObjectName(QStringLiteral("confirm-dialog"));
+    dialog->setObjectName(objectName);
     dialog->setAccessibleName(title);
 
     auto *heading = new QLabel(title);
@@ -240,11 +240,13 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QS
 
     auto *cancel = new QPushButton(cancelLabel);
     cancel->setObjectName(QStringLiteral("dialog-cancel"));
-    cancel->setAutoDefault(false);
-    // Outlined, so the filled button is the one Enter presses.
-    cancel->setProperty("role", QStringLiteral("outlined"));
     auto *confirm = new QPushButton(confirmLabel);
     confirm->setObjectName(QStringLiteral("dialog-confirm"));
+    QPushButton *preferred = byDefault == ConfirmDefault::Confirm ? confirm : cancel;
+    QPushButton *other = preferred == confirm ? cancel : confirm;
+    other->setAutoDefault(false);
+    // Outlined, so the filled button is the one Enter presses.
+    other->setProperty("role", QStringLiteral("outlined"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &ModalDialog::dismiss);
     QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { dialog->finish(true); });
 
@@ -258,8 +260,8 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QS
     layout->addWidget(heading);
     layout->addWidget(body);
     layout->addLayout(buttons);
-    dialog->setDefaultButton(confirm);
-    confirm->setFocus();
+    dialog->setDefaultButton(preferred);
+    preferred->setFocus();
 
     const auto answer = co_await dialog->run();
     co_return answer.has_value() && answer->toBool();

@@ -99,5 +99,11 @@ private:
 //                                 tr("Save the floor before leaving to keep your changes."),
 //                                 tr("Discard"), tr("Keep editing")))
 //         co_return false;
+//
+// For a question whose "yes" loses something (discarding changes), pass
+// ConfirmDefault::Cancel: Enter and the first focus then go to the cancel
+// button, which becomes the filled one.
+enum class ConfirmDefault { Confirm, Cancel };
 QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QString confirmLabel,
-                                QString cancelLabel);
+                                QString cancelLabel, ConfirmDefault byDefault = ConfirmDefault::Confirm,
+                                QString objectName = QStringLiteral("confirm-dialog"));
