@@ -2,43 +2,13 @@
 
 #include "floor_editor/json_writer.h"
 #include "floor_editor/number_text.h"
+#include "json_nesting/json_nesting.h"
 
 #include <cmath>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Documents nest a few levels; much deeper nesting only comes from a damaged
-// or hostile file, and copying such a value would recurse that deep.
-constexpr int maximumNesting = 512;
-
-bool nestedDeeperThan(const std::string &text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // A stored dimension the editor can draw with; anything else is treated as
 // unreadable, so that the plan never takes a size it could not save.
@@ -80,7 +50,7 @@ FloorPlanLoad FloorPlanDocument::takeOver(const std::string &storedUtf8)
     FloorPlanDocument &document = load.document;
     load.readFailed = true;
 
-    if (nestedDeeperThan(storedUtf8, maximumNesting))
+    if (jsonNestedDeeperThan(storedUtf8))
         return load;
     Json root = Json::parse(storedUtf8, nullptr, false);
     if (root.is_discarded() || !root.is_object())
