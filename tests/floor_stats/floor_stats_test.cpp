@@ -4,7 +4,7 @@
 #include "floor_stats/floor_summary.h"
 #include "floor_stats/floor_screens_registration.h"
 #include "floor_workers/floor_workers.h"
-#include "velmar_desktop/simulation_holder.h"
+#include "worker_simulation/simulation_holder.h"
 #include "velmar_desktop/velmar_desktop.h"
 
 #include "key_value_store.h"

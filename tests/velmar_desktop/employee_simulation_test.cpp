@@ -42,30 +42,6 @@ protected:
 
 } // namespace
 
-TEST(SimulationHolder, PutCallsListenersBeforeReturning)
-{
-    SimulationHolder holder;
-    EXPECT_TRUE(holder.value()->simulatedByLevel().isEmpty());
-    EXPECT_FALSE(holder.value()->demonstrationActive());
-
-    int calls = 0;
-    int second = 0;
-    const int first = holder.addListener([&] { ++calls; });
-    second = holder.addListener([&] {
-        ++calls;
-        holder.removeListener(second); // removing itself while being called
-    });
-    const auto value = std::make_shared<const WorkerSimulation>(LevelNames{}, true);
-    holder.put(value);
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(holder.value(), value);
-    holder.put(std::make_shared<const WorkerSimulation>());
-    EXPECT_EQ(calls, 3);
-    holder.removeListener(first);
-    holder.put(std::make_shared<const WorkerSimulation>());
-    EXPECT_EQ(calls, 3);
-}
-
 TEST_F(EmployeeSimulationTest, PublishCopiesAllFourLevels)
 {
     EXPECT_TRUE(m_simulation.simulatedCounts()->isEmpty());

@@ -9,7 +9,7 @@
 #include "ui/plain_label.h"
 #include "ui/text_input_dialog.h"
 #include "ui/title_bar.h"
-#include "velmar_desktop/simulation_holder.h"
+#include "worker_simulation/simulation_holder.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 // screen draws from it. Membership is exact (case-sensitive) everywhere;
 // only the duplicate check of a new name ignores case.
 
-#include "velmar_desktop/name_set.h"
-#include "velmar_desktop/worker_simulation.h"
+#include "worker_simulation/name_set.h"
+#include "worker_simulation/worker_simulation.h"
 
 #include <QColor>
 #include <QList>

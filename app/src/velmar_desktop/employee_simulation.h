@@ -1,7 +1,7 @@
 #pragma once
 
-#include "velmar_desktop/name_set.h"
-#include "velmar_desktop/simulation_holder.h"
+#include "worker_simulation/name_set.h"
+#include "worker_simulation/simulation_holder.h"
 
 #include <QMap>
 #include <QObject>

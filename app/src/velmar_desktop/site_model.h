@@ -1,7 +1,7 @@
 #pragma once
 
 #include "velmar_desktop/mark.h"
-#include "velmar_desktop/name_set.h"
+#include "worker_simulation/name_set.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>

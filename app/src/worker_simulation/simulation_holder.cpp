@@ -1,4 +1,4 @@
-#include "simulation_holder.h"
+#include "worker_simulation/simulation_holder.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmar_desktop/name_set.h"
+#include "worker_simulation/name_set.h"
 
 #include <memory>
 

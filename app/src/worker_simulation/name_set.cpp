@@ -1,4 +1,4 @@
-#include "name_set.h"
+#include "worker_simulation/name_set.h"
 
 NameSet::NameSet(const QStringList &names)
 {

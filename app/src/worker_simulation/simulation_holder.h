@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmar_desktop/worker_simulation.h"
+#include "worker_simulation/worker_simulation.h"
 
 #include <functional>
 #include <vector>
