@@ -101,6 +101,7 @@ public:
         ::close(m_listener);
     }
     int port() const { return m_port; }
+    int acceptedCount() const { return m_accepted; }
     std::vector<std::string> requestLines()
     {
         std::lock_guard lock(m_mutex);
@@ -121,6 +122,7 @@ private:
                 continue;
             const int client = ::accept(m_listener, nullptr, nullptr);
             if (client >= 0) {
+                ++m_accepted;
                 tunnel(client);
                 ::close(client);
             }
@@ -180,6 +182,7 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop = false;
+    std::atomic<int> m_accepted = 0;
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<std::string> m_requestLines;
@@ -248,6 +251,66 @@ TEST(PinnedTls, AConfiguredProxyCarriesEvenThePinnedHostByName)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], QStringLiteral("CONNECT %1:%2 HTTP/1.1").arg(pinnedHost).arg(server.local.port()).toStdString());
     client.dispose();
+}
+
+// Sets the variables for the test's lifetime and restores what was there.
+class ProxyEnvironment
+{
+public:
+    ProxyEnvironment(std::initializer_list<const char *> names, const QByteArray &value)
+    {
+        for (const char *name : names) {
+            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            qputenv(name, value);
+        }
+    }
+    ~ProxyEnvironment()
+    {
+        for (const auto &[name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> m_saved;
+};
+
+TEST(PinnedTls, PlainHttpToLoopbackNeverGoesThroughAProxyButHttpsDoes)
+{
+    ConnectProxy proxy;
+    const ProxyEnvironment environment({"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "https_proxy"},
+                                       QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()).toUtf8());
+    LocalHttpServer plain;
+    std::atomic<int> served = 0;
+    plain.server().Post("/api/auth/login", [&](const httplib::Request &, httplib::Response &response) {
+        ++served;
+        response.set_content(R"({"token":"t"})", "application/json");
+    });
+    plain.start();
+
+    // The password of a sign-in is what a proxy must never see.
+    for (const QString &host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+        OrvelApiClient client(QStringLiteral("http://%1:%2").arg(host).arg(plain.port()),
+                              pinnedTo(QStringLiteral("127.0.0.2")));
+        const Json reply = runTask(client.request(QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
+                                                  Json{{"username", "u"}, {"password", "secret"}}));
+        EXPECT_EQ(reply.dump(), R"({"token":"t"})") << host.toStdString();
+        client.dispose();
+    }
+    EXPECT_EQ(served, 2);
+    EXPECT_EQ(proxy.acceptedCount(), 0);
+    EXPECT_TRUE(proxy.requestLines().empty());
+
+    // HTTPS still honours the proxy: the tunnel carries the verified TLS.
+    TlsServer server(QStringLiteral("tunnelled"), QStringLiteral("DNS:localhost"));
+    OrvelApiClient tls(QStringLiteral("https://localhost:%1").arg(server.local.port()),
+                       pinnedTo(QStringLiteral("127.0.0.2")));
+    EXPECT_EQ(runTask(tls.request(QStringLiteral("GET"), QStringLiteral("/ping"))).dump(), R"({"ok":true})");
+    tls.dispose();
+    EXPECT_EQ(proxy.acceptedCount(), 1);
 }
 
 TEST(PinnedTls, AnAttemptPastTheConnectionLimitIsCancelledAndItsSocketClosed)

@@ -61,11 +61,14 @@ std::string requestIdOf(const std::string &dumped)
 
 } // namespace
 
-TEST(WorkforceChange, RefusalStatusesAreExactlyTheSix)
+TEST(WorkforceChange, EveryClientErrorIsARefusalButTimeoutTooEarlyAndTooMany)
 {
+    // A 413 or 415 resent unchanged can never succeed; 408, 425 and 429 may.
     const struct { int status; bool refused; } cases[] = {
-        {400, true}, {401, true}, {403, true}, {404, true}, {409, true}, {422, true},
-        {408, false}, {429, false}, {500, false}, {503, false}, {410, false},
+        {400, true}, {401, true}, {403, true}, {404, true}, {405, true}, {409, true}, {410, true},
+        {413, true}, {414, true}, {415, true}, {422, true}, {431, true}, {451, true}, {499, true},
+        {408, false}, {425, false}, {429, false},
+        {300, false}, {399, false}, {500, false}, {502, false}, {503, false}, {504, false},
     };
     for (const auto &c : cases) {
         const auto failure = std::make_exception_ptr(OrvelHttpFailure(c.status, "x", "https://a/b"));

@@ -351,40 +351,61 @@ TEST_F(WorkforcePageTest, EditWorkerDetailsClosesTheSheetThenOpensTheEditDialog)
     EXPECT_TRUE(page->refreshButton()->isEnabled());
 }
 
-TEST(WorkforcePageOverlap, EachLoadAdoptsItsOwnSnapshotAsItEnds)
+TEST(WorkforcePageOverlap, OnlyTheNewestLoadIsShownWhicheverEndsFirst)
 {
-    // The first request is answered late with the older data, the second at
-    // once with newer data: the load that ends last decides what is shown.
+    // Request 0 is the screen's first load; 1 and 2 overlap, and the test
+    // lets their replies go in either order. Each reply names its request.
     httplib::Server server;
     std::atomic<int> requests{0};
+    std::atomic<bool> released[3] = {true, false, false};
     server.Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
-        const bool first = requests.fetch_add(1) == 0;
-        if (first)
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        response.set_content(std::string(R"({"capability":"orvel-workforce-v2","people":[{"id":"p","displayName":")")
-                                 + (first ? "Old" : "New") + "\"}]}",
+        const int index = requests.fetch_add(1);
+        for (int waited = 0; index < 3 && !released[index] && waited < 5000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        response.set_content(R"({"capability":"orvel-workforce-v2","people":[{"id":"p","displayName":"Load )"
+                                 + std::to_string(index) + "\"}]}",
                              "application/json");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
 
-    NavigationStack stack;
-    stack.setRoot(new Screen);
-    OrvelApiClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
-    client.setToken(QStringLiteral("t"));
-    auto *page = new WorkforceManagementPage(&client, QStringLiteral("s"), []() -> QCoro::Task<> { co_return; });
-    auto pushed = stack.push(page);
-    ASSERT_TRUE(waitUntil([&] { return requests == 1; }));
-    auto second = page->load();
-    ASSERT_TRUE(waitUntil([&] { return !page->personRows().empty(); }));
-    EXPECT_EQ(page->personRows()[0]->title(), "New");
-    // The second load's end clears the busy state although the first is
-    // still under way; the first then replaces the list when it ends.
-    EXPECT_FALSE(page->state().loading);
-    EXPECT_TRUE(page->refreshButton()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return page->personRows()[0]->title() == "Old"; }));
-    EXPECT_FALSE(page->state().loading);
-    client.dispose();
+    for (const bool newerEndsFirst : {true, false}) {
+        SCOPED_TRACE(newerEndsFirst ? "newer ends first" : "older ends first");
+        requests = 0;
+        released[0] = true;
+        released[1] = released[2] = false;
+        NavigationStack stack;
+        stack.setRoot(new Screen);
+        OrvelApiClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        client.setToken(QStringLiteral("t"));
+        auto *page = new WorkforceManagementPage(&client, QStringLiteral("s"), []() -> QCoro::Task<> { co_return; });
+        auto pushed = stack.push(page);
+        ASSERT_TRUE(waitUntil([&] { return !page->state().loading && !page->personRows().empty(); }));
+        auto older = page->load();
+        auto newer = page->load();
+        ASSERT_TRUE(waitUntil([&] { return requests == 3; }));
+        if (newerEndsFirst) {
+            released[2] = true;
+            runTask(std::move(newer));
+            EXPECT_EQ(page->personRows()[0]->title(), "Load 2");
+            EXPECT_FALSE(page->state().loading);
+            released[1] = true;
+            runTask(std::move(older));
+        } else {
+            released[1] = true;
+            runTask(std::move(older));
+            // Dropped: the old list stays and the newest load still runs.
+            EXPECT_EQ(page->personRows()[0]->title(), "Load 0");
+            EXPECT_TRUE(page->state().loading);
+            EXPECT_FALSE(page->refreshButton()->isEnabled());
+            released[2] = true;
+            runTask(std::move(newer));
+        }
+        EXPECT_EQ(page->personRows()[0]->title(), "Load 2");
+        EXPECT_FALSE(page->state().loading);
+        EXPECT_TRUE(page->refreshButton()->isEnabled());
+        client.dispose();
+    }
     server.stop();
     serving.join();
 }

@@ -218,7 +218,11 @@ QCoro::Task<HttpReplyData> CurlHttpClient::send(HttpRequestSpec request)
     CURL *easy = transfer->easy;
 
     const QUrl uri = QUrl::fromEncoded(request.url);
-    const std::optional<QUrl> proxy = SystemProxy::forUrl(uri);
+    // Plain HTTP goes only to loopback, and never through a proxy: a proxy
+    // would read the password, the token and every change in the clear.
+    // HTTPS keeps the environment's proxy; TLS is still checked end to end.
+    const bool plainHttp = uri.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+    const std::optional<QUrl> proxy = plainHttp ? std::nullopt : SystemProxy::forUrl(uri);
     std::optional<QString> proxyHost;
     std::optional<int> proxyPort;
     if (proxy) {

@@ -17,8 +17,15 @@ bool workforceRequestRejected(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const OrvelHttpFailure &http) {
-        static const QRegularExpression refusal(QStringLiteral("^(400|401|403|404|409|422):"));
-        return refusal.match(http.message()).hasMatch();
+        // The status as the message starts with it. A client error will not
+        // change when the same body is sent again, except a request timeout,
+        // one sent too early and too many requests: those stay retryable.
+        static const QRegularExpression leadingStatus(QStringLiteral("^(\\d{3}):"));
+        const QRegularExpressionMatch match = leadingStatus.match(http.message());
+        if (!match.hasMatch())
+            return false;
+        const int status = match.captured(1).toInt();
+        return status >= 400 && status <= 499 && status != 408 && status != 425 && status != 429;
     } catch (...) {
         return false;
     }

@@ -26,8 +26,8 @@ public:
     QString sentence() const { return QString::fromUtf8(what()); }
 };
 
-// True only for the client's HTTP failure whose message starts with 400, 401,
-// 403, 404, 409 or 422 and a colon.
+// True only for the client's HTTP failure whose message starts with a 4xx
+// status and a colon, except 408, 425 and 429 (retrying may succeed).
 bool workforceRequestRejected(const std::exception_ptr &failure);
 
 // The failure as text for the messages: for the HTTP failure its message and

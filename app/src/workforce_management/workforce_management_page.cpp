@@ -161,6 +161,7 @@ WorkforceChange::Sender WorkforceManagementPage::sender() const
 QCoro::Task<> WorkforceManagementPage::load()
 {
     QPointer<WorkforceManagementPage> self(this);
+    const quint64 generation = ++m_loadGeneration;
     m_state.loading = true;
     render();
 
@@ -180,8 +181,11 @@ QCoro::Task<> WorkforceManagementPage::load()
     }
     if (!self)
         co_return;
-    // Each load ends the busy state when it ends, also while an overlapping
-    // one is still under way; the last to end decides what is shown.
+    // Only the newest load speaks: an older one that ends later holds an
+    // older snapshot (or an outdated failure). The busy state is the newest
+    // load's, so it ends when that one does.
+    if (generation != m_loadGeneration)
+        co_return;
     m_state.loading = false;
     if (directory) {
         m_state.directory = std::move(directory);

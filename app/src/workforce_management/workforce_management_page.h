@@ -5,9 +5,10 @@
 // every workforce change (the tracker sheet of a worker, adding a worker,
 // using an existing worker). Every change is followed by a fresh snapshot.
 //
-// Loads may overlap (pull-down, refreshes after sheets and dialogs): each
-// adopts its own outcome when it ends, so the last to end decides what is
-// shown. The client belongs to the opener; this screen never releases it.
+// Loads may overlap (pull-down, refreshes after sheets and dialogs): only the
+// newest load's outcome is shown, and the screen is busy until it ends; an
+// older load that ends later is dropped. The client belongs to the opener;
+// this screen never releases it.
 
 #include "api_client/orvel_api_client.h"
 #include "ui/screen.h"
@@ -110,6 +111,7 @@ private:
     QString m_siteId;
     std::function<QCoro::Task<>()> m_onWorkforceChanged;
     WorkforceScreenState m_state;
+    quint64 m_loadGeneration = 0; // the newest load started
 
     // What the list and the company entries were last drawn from.
     std::shared_ptr<const WorkforceDirectory> m_rowsDirectory;
