@@ -8,9 +8,12 @@
 #include "workforce_changes.h"
 #include "workforce_rows.h"
 
+#include <json_nesting/json_nesting.h>
+
 #include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <semaphore>
 
 namespace {
@@ -52,6 +55,10 @@ std::string percentDecoded(const std::string &segment)
 
 Json parsedBody(const httplib::Request &request)
 {
+    // Refused before a tree exists: building and freeing one this deep is
+    // what a hostile client would aim at.
+    if (jsonNestedDeeperThan(request.body))
+        throw ApiError(400, "The request body nests too deeply.");
     Json body;
     try {
         body = Json::parse(request.body);
@@ -82,13 +89,48 @@ bool fromLoopback(const httplib::Request &request)
     return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
 }
 
+// The compact JSON text of the value with every object's members in byte
+// order of their names, written without a copy of the tree. Its depth is
+// bounded: bodies are checked against the nesting limit before parsing.
+void appendCanonical(std::string &out, const Json &value)
+{
+    if (value.is_object()) {
+        std::vector<Json::const_iterator> members;
+        members.reserve(value.size());
+        for (auto it = value.cbegin(); it != value.cend(); ++it)
+            members.push_back(it);
+        std::sort(members.begin(), members.end(), [](const auto &a, const auto &b) { return a.key() < b.key(); });
+        out += '{';
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += Json(members[i].key()).dump();
+            out += ':';
+            appendCanonical(out, members[i].value());
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            appendCanonical(out, value[i]);
+        }
+        out += ']';
+    } else {
+        out += value.dump();
+    }
+}
+
 // A canonical form of the change: member order does not matter, values do.
+// Stored with every outcome, so its text must stay as it is.
 std::string fingerprintOf(const std::string &method, const std::vector<std::string> &segments, const Json &body)
 {
     std::string key = method;
     for (const auto &segment : segments)
         key += "/" + segment;
-    key += "\n" + nlohmann::json::parse(body.dump()).dump();
+    key += "\n";
+    appendCanonical(key, body);
     return PasswordHasher::digestHex(key);
 }
 
