@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -36,7 +37,7 @@ protected:
         m_canvas.setPainterFactory([this] {
             const BuildingViewState &view = m_canvas.viewState();
             return BuildingPainter(view.rotation(), view.zoom(), std::nullopt, view.selected(),
-                                   m_marks, nullptr, nullptr, nullptr);
+                                   m_marks, nullptr, nullptr, nullptr, view.pan());
         });
         m_canvas.show();
     }
@@ -165,21 +166,121 @@ TEST_F(CanvasFixture, TapSelectsTheTopmostPinAndEmptySpaceKeepsIt)
     EXPECT_EQ(tapped.count(), 1);
 }
 
-TEST_F(CanvasFixture, CtrlWheelZoomsAndPlainWheelScrollsThePage)
+TEST_F(CanvasFixture, WheelZoomsAndInsideAScrollingPageOnlyWithCtrl)
 {
-    bool accepted = true;
+    bool accepted = false;
     sendWheel(120, Qt::NoModifier, &accepted);
-    EXPECT_FALSE(accepted);
-    EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 1);
-
-    sendWheel(120, Qt::ControlModifier, &accepted);
     EXPECT_TRUE(accepted);
     EXPECT_NEAR(m_canvas.viewState().zoom(), 1.1, 1e-12);
     sendWheel(-240, Qt::ControlModifier, &accepted);
+    EXPECT_TRUE(accepted);
     EXPECT_NEAR(m_canvas.viewState().zoom(), 1.1 / 1.21, 1e-12);
     for (int i = 0; i < 10; ++i)
-        sendWheel(-120, Qt::ControlModifier, &accepted);
+        sendWheel(-120, Qt::NoModifier, &accepted);
     EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 0.65);
+
+    // Where the page scrolls, a plain wheel is the page's.
+    m_canvas.viewState().reset();
+    QScrollArea page;
+    auto *content = new QWidget;
+    m_canvas.setParent(content);
+    page.setWidget(content);
+    sendWheel(120, Qt::NoModifier, &accepted);
+    EXPECT_FALSE(accepted);
+    EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 1);
+    sendWheel(120, Qt::ControlModifier, &accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_NEAR(m_canvas.viewState().zoom(), 1.1, 1e-12);
+    m_canvas.setParent(nullptr);
+}
+
+TEST_F(CanvasFixture, ZoomKeepsThePointUnderThePointerOrTheCentre)
+{
+    // sendWheel turns the wheel at (500, 400); a pin placed there must stay.
+    const QPointF pointer(500, 400);
+    const QSizeF size(m_canvas.size());
+    m_canvas.refresh();
+    const BuildingPainter &before = *m_canvas.currentPainter();
+    const QPointF corner = before.project(V{-1.4, 0, -0.8}, size);
+    bool accepted = false;
+    for (int angle : {120, 240, -120, 360}) {
+        SCOPED_TRACE(angle);
+        const QPointF cornerBefore = m_canvas.currentPainter()->project(V{-1.4, 0, -0.8}, size);
+        const double zoomBefore = m_canvas.viewState().zoom();
+        sendWheel(angle, Qt::NoModifier, &accepted);
+        const QPointF cornerAfter = m_canvas.currentPainter()->project(V{-1.4, 0, -0.8}, size);
+        // The corner moved away from (or towards) the pointer by the zoom's ratio.
+        const double ratio = m_canvas.viewState().zoom() / zoomBefore;
+        EXPECT_NEAR(cornerAfter.x(), pointer.x() + (cornerBefore.x() - pointer.x()) * ratio, 1e-6);
+        EXPECT_NEAR(cornerAfter.y(), pointer.y() + (cornerBefore.y() - pointer.y()) * ratio, 1e-6);
+    }
+    EXPECT_NE(m_canvas.viewState().pan(), QPointF());
+
+    // The buttons zoom about the centre: the building's middle stays there.
+    m_canvas.viewState().reset();
+    m_canvas.zoomIn();
+    m_canvas.zoomIn();
+    m_canvas.zoomIn();
+    const QPointF middle = m_canvas.currentPainter()->project(V{0, 1.34, 0}, size);
+    EXPECT_NEAR(middle.x(), 540, 1e-9);
+    EXPECT_NEAR(middle.y(), 420, 1e-9);
+    EXPECT_NE(m_canvas.currentPainter()->project(V{-1.4, 0, -0.8}, size), corner);
+}
+
+TEST_F(CanvasFixture, RightMiddleOrShiftDragPansAndTheBuildingStaysInSight)
+{
+    const struct
+    {
+        const char *what;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"right", Qt::RightButton, Qt::NoModifier},
+        {"middle", Qt::MiddleButton, Qt::NoModifier},
+        {"shift", Qt::LeftButton, Qt::ShiftModifier},
+    };
+    QSignalSpy tapped(&m_canvas, &BuildingCanvas::markTapped);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_canvas.viewState().reset();
+        const QPointF before = anchorOf(2);
+        const QPoint from(300, 300);
+        QTest::mousePress(&m_canvas, c.button, c.modifiers, from);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(&m_canvas, from + QPoint(10, -5) * i);
+        EXPECT_EQ(m_canvas.cursor().shape(), Qt::SizeAllCursor);
+        QTest::mouseRelease(&m_canvas, c.button, c.modifiers, from + QPoint(40, -20));
+        EXPECT_EQ(m_canvas.cursor().shape(), Qt::OpenHandCursor);
+        EXPECT_DOUBLE_EQ(m_canvas.viewState().rotation(), 2.55);
+        const QPointF moved = anchorOf(2) - before;
+        EXPECT_NEAR(moved.x(), 40, 1e-9);
+        EXPECT_NEAR(moved.y(), -20, 1e-9);
+
+        // Far off to the side, at most zoom: a strip of the building stays.
+        m_canvas.zoomIn();
+        QTest::mousePress(&m_canvas, c.button, c.modifiers, QPoint(1000, 800));
+        QTest::mouseMove(&m_canvas, QPoint(600, 500));
+        QTest::mouseMove(&m_canvas, QPoint(5, 5));
+        QTest::mouseRelease(&m_canvas, c.button, c.modifiers, QPoint(5, 5));
+        QRectF building;
+        for (const Face &face : m_canvas.currentPainter()->faces(QSizeF(m_canvas.size())))
+            building |= BuildingPainter::path(face.points).boundingRect();
+        const QRectF seen = building & QRectF(m_canvas.rect());
+        EXPECT_GE(seen.width(), BuildingPainter::panKeep - 1e-6);
+        EXPECT_GE(seen.height(), BuildingPainter::panKeep - 1e-6);
+        // Dragging back responds at once, from the limit.
+        const QPointF limit = m_canvas.viewState().pan();
+        QTest::mousePress(&m_canvas, c.button, c.modifiers, QPoint(5, 5));
+        QTest::mouseMove(&m_canvas, QPoint(25, 5));
+        QTest::mouseRelease(&m_canvas, c.button, c.modifiers, QPoint(25, 5));
+        EXPECT_NEAR(m_canvas.viewState().pan().x(), limit.x() + 20, 1e-9);
+    }
+    // A pan that ends where it started selects nothing.
+    QTest::mouseClick(&m_canvas, Qt::RightButton, Qt::NoModifier, anchorOf(2).toPoint());
+    EXPECT_EQ(tapped.count(), 0);
+
+    m_canvas.viewState().reset();
+    EXPECT_EQ(m_canvas.viewState().pan(), QPointF());
 }
 
 TEST_F(CanvasFixture, TouchpadPinchScalesFromTheZoomAtItsStart)

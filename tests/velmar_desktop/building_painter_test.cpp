@@ -61,7 +61,7 @@ void expectNear(QPointF actual, QPointF expected)
 
 } // namespace
 
-TEST(BuildingPainter, ProjectsTheStartViewAsExpected)
+TEST(BuildingPainter, BaseProjectionOfTheStartView)
 {
     const BuildingPainter painter = painterFor({});
     const struct
@@ -76,15 +76,101 @@ TEST(BuildingPainter, ProjectsTheStartViewAsExpected)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << "," << c.point.z);
-        const QPointF p = painter.project(c.point, canvas);
+        const QPointF p = painter.baseProject(c.point, canvas);
         EXPECT_NEAR(p.x(), c.expected.x(), 0.02);
         EXPECT_NEAR(p.y(), c.expected.y(), 0.02);
     }
-    // Zoom scales around the same centre.
-    Inputs zoomed;
-    zoomed.zoom = 1.5;
-    const QPointF z = painterFor(zoomed).project(V{-1.4, 0, -0.8}, canvas);
-    EXPECT_NEAR(z.x(), 540 + 1.5 * (861.64 - 540), 0.05);
+    // The fit keeps the shape: fitted points are the base ones scaled alike
+    // in both directions.
+    const QPointF a = painter.project(V{-1.4, 0, -0.8}, canvas) - painter.project(V{1.4, 0, -0.8}, canvas);
+    const QPointF b = painter.baseProject(V{-1.4, 0, -0.8}, canvas) - painter.baseProject(V{1.4, 0, -0.8}, canvas);
+    EXPECT_NEAR(a.x() / b.x(), a.y() / b.y(), 1e-9);
+}
+
+namespace {
+
+// Everything the view draws at fixed positions of the model: the walls and
+// slabs, the worker panels with their dots, and pins (with halo) at the
+// corners of every level.
+QRectF drawnBounds(const BuildingPainter &painter, QSizeF size)
+{
+    QRectF bounds;
+    for (const Face &face : painter.faces(size))
+        bounds |= BuildingPainter::path(face.points).boundingRect();
+    for (int level = 1; level <= 4; ++level) {
+        if (!painter.level() || painter.level() == level)
+            bounds |= painter.workerSide(level, size).boundingRect();
+    }
+    for (qsizetype i = 0; i < painter.marks().size(); ++i) {
+        if (painter.level() && painter.marks()[i].level != painter.level())
+            continue;
+        const QPointF anchor = painter.project(painter.markerAnchor(i), size);
+        bounds |= BuildingPainter::pinPath(anchor).boundingRect();
+        bounds |= QRectF(anchor - QPointF(20, 20), QSizeF(40, 40));
+    }
+    return bounds;
+}
+
+MarkList cornerMarks()
+{
+    MarkList marks;
+    for (int level : {1, 4})
+        for (double x : {0.0, 1.0})
+            for (double y : {0.0, 1.0})
+                marks.append(mark(QString("c%1%2").arg(x).arg(y), level, x, y));
+    return marks;
+}
+
+} // namespace
+
+TEST(BuildingPainter, ZoomOneFitsTheWholeBuildingWithAMargin)
+{
+    const QSizeF sizes[] = {{1080, 840}, {900, 420}, {1400, 500}, {420, 760}, {300, 240}};
+    const double rotations[] = {2.55, 0, 0.5, 1.2, std::numbers::pi, -0.7, -2.0, -std::numbers::pi / 2};
+    for (const QSizeF &size : sizes) {
+        double fullest = 0;
+        for (double rotation : rotations) {
+            for (std::optional<int> level : {std::optional<int>(), std::optional<int>(4)}) {
+                SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " at "
+                                                << rotation << " level " << level.value_or(0));
+                Inputs in;
+                in.rotation = rotation;
+                in.level = level;
+                in.marks = cornerMarks();
+                const BuildingPainter painter = painterFor(in);
+                const QRectF drawn = drawnBounds(painter, size);
+                const QRectF inner = QRectF(QPointF(), size).adjusted(2, 2, -2, -2);
+                EXPECT_TRUE(inner.contains(drawn)) << drawn.x() << "," << drawn.y() << " "
+                                                   << drawn.width() << "x" << drawn.height();
+                if (!level) {
+                    QRectF building;
+                    for (const Face &face : painter.faces(size))
+                        building |= BuildingPainter::path(face.points).boundingRect();
+                    fullest = std::max({fullest, building.width() / size.width(),
+                                        building.height() / size.height()});
+                }
+            }
+        }
+        // Not fitted into a corner of the canvas: the building fills it
+        // across or down at some rotation.
+        EXPECT_GT(fullest, 0.75) << size.width() << "x" << size.height();
+    }
+}
+
+TEST(BuildingPainter, TurningKeepsTheBuildingsSizeAndMiddle)
+{
+    // The fit does not depend on the rotation, so dragging never makes the
+    // building breathe: a wall's height on the canvas stays the same.
+    for (double rotation : {2.55, 0.3, -1.0}) {
+        Inputs in;
+        in.rotation = rotation;
+        const BuildingPainter painter = painterFor(in);
+        const QPointF low = painter.project(V{0, 0, 0}, canvas);
+        const QPointF high = painter.project(V{0, 2.68, 0}, canvas);
+        EXPECT_NEAR(low.y() - high.y(), 2.68 * BuildingPainter::fitScale(canvas), 1e-9);
+        EXPECT_NEAR((low.y() + high.y()) / 2, canvas.height() / 2, 1e-9);
+        EXPECT_NEAR(low.x(), canvas.width() / 2, 1e-9);
+    }
 }
 
 TEST(BuildingPainter, SortsFacesByDepthStably)
@@ -101,7 +187,7 @@ TEST(BuildingPainter, SortsFacesByDepthStably)
     // Within a group, level 1 (lowest on the canvas) comes first.
     EXPECT_GT(faces[0].points[0].y(), faces[3].points[0].y());
     // Side walls at x -1.4: the first corner projects like (-1.4, 0, -0.8).
-    expectNear(faces[8].points[0], QPointF(861.64, 538.53));
+    expectNear(faces[8].points[0], painterFor({}).project(V{-1.4, 0, -0.8}, canvas));
     EXPECT_EQ(faces[0].color.rgb(), qRgb(49, 91, 108));
     EXPECT_NEAR(faces[0].color.alphaF(), 0.95, 0.005);
 }
@@ -112,7 +198,7 @@ TEST(BuildingPainter, SelectedLevelIsDrawnAloneAtTheFirstLevelsPlace)
     in.level = 3;
     const BuildingPainter painter = painterFor(in);
     EXPECT_EQ(painter.faces(canvas).size(), 3u);
-    expectNear(painter.project(V{0, 2 * 0.68, 0}, canvas), QPointF(540, 546));
+    expectNear(painter.project(V{0, 2 * 0.68, 0}, canvas), painterFor({}).project(V{0, 0, 0}, canvas));
 }
 
 TEST(BuildingPainter, PinsSpreadAlongTheFrontWallByRank)
@@ -156,6 +242,7 @@ TEST(BuildingPainter, PinVisibilityRules)
         std::optional<int> level;
         Mark subject;
         bool visible;
+        bool alerted = false;
     } cases[] = {
         {"plain view", startRotation, {}, mark("a", 2), true},
         {"cos just above 0.08", half - 0.081, {}, mark("a", 2, 0.5, 0.5), true},
@@ -165,6 +252,9 @@ TEST(BuildingPainter, PinVisibilityRules)
         {"its level filtered", startRotation, 2, mark("a", 2), true},
         {"behind the side panel", startRotation, {}, mark("edge", 1, 0.0, 0.5), false},
         {"panels not drawn, sin 0.03", std::numbers::pi - 0.03, {}, mark("edge", 1, 0.0, 0.5), true},
+        {"alerted, behind the side panel", startRotation, {}, mark("edge", 1, 0.0, 0.5), true, true},
+        {"alerted, other level filtered", startRotation, 3, mark("a", 2), false, true},
+        {"alerted, cos at 0.07", half - 0.07, {}, mark("a", 2), false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,11 +262,40 @@ TEST(BuildingPainter, PinVisibilityRules)
         in.rotation = c.rotation;
         in.level = c.level;
         in.marks = {c.subject};
+        if (c.alerted)
+            in.alerts = {c.subject.label};
         const BuildingPainter painter = painterFor(in);
         EXPECT_EQ(painter.markerVisible(0, canvas), c.visible);
         const QPointF anchor = painter.project(painter.markerAnchor(0), canvas);
         EXPECT_EQ(painter.hit(anchor, canvas).has_value(), c.visible);
     }
+}
+
+TEST(BuildingPainter, OnlyAPinsOwnLevelsPanelHidesIt)
+{
+    // Plan positions of levels 2 to 4 whose pins land on another level's
+    // panel at the start view, on a coarse grid of the plan.
+    int onOtherPanel = 0;
+    for (int level = 2; level <= 4; ++level) {
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 20; ++j) {
+                Inputs in;
+                in.marks = {mark("p", level, i / 20.0, j / 20.0)};
+                const BuildingPainter painter = painterFor(in);
+                const QPointF anchor = painter.project(painter.markerAnchor(0), canvas);
+                bool other = false;
+                for (int panel = 1; panel <= 4; ++panel)
+                    other = other || (panel != level && painter.workerSide(panel, canvas).contains(anchor));
+                if (!other || painter.workerSide(level, canvas).contains(anchor))
+                    continue;
+                ++onOtherPanel;
+                SCOPED_TRACE(testing::Message() << "level " << level << " at " << i << "," << j);
+                EXPECT_TRUE(painter.markerVisible(0, canvas));
+                EXPECT_TRUE(painter.hit(anchor, canvas).has_value());
+            }
+        }
+    }
+    EXPECT_GT(onOtherPanel, 20);
 }
 
 TEST(BuildingPainter, WorkerSidePanelsAreHitOnlyWhenDrawn)

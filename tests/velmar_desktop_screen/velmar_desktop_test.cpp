@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -255,12 +256,17 @@ TEST_F(DesktopTest, ResetRestoresTheViewButKeepsTheDemonstration)
     press("zoom-in");
     press("zoom-in");
     EXPECT_DOUBLE_EQ(view.zoom(), 1.2);
+    view.setPan(QPointF(30, -20));
+    desktop->redraw();
+    EXPECT_EQ(desktop->buildingPanel()->canvas()->currentPainter()->pan(), QPointF(30, -20));
     desktop->startDemonstration();
 
     press("reset-view");
 
     EXPECT_DOUBLE_EQ(view.rotation(), 2.55);
     EXPECT_DOUBLE_EQ(view.zoom(), 1.0);
+    EXPECT_EQ(view.pan(), QPointF());
+    EXPECT_EQ(desktop->buildingPanel()->canvas()->currentPainter()->pan(), QPointF());
     EXPECT_FALSE(desktop->infoMode());
     EXPECT_EQ(desktop->selectedLevel(), std::nullopt);
     EXPECT_TRUE(desktop->simulation()->demonstrationActive());
@@ -278,6 +284,35 @@ TEST_F(DesktopTest, ZoomButtonsStayWithinRange)
     for (int i = 0; i < 12; ++i)
         press("zoom-in");
     EXPECT_DOUBLE_EQ(view.zoom(), 1.5);
+}
+
+TEST_F(DesktopTest, WheelZoomsTheViewAndNeedsCtrlWhereThePageScrolls)
+{
+    start();
+    BuildingCanvas *canvas = desktop->buildingPanel()->canvas();
+    const struct
+    {
+        int width;
+        Qt::KeyboardModifiers modifiers;
+        bool zooms;
+    } cases[] = {
+        {1280, Qt::NoModifier, true},
+        {1280, Qt::ControlModifier, true},
+        {849, Qt::NoModifier, false},
+        {849, Qt::ControlModifier, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << int(c.modifiers));
+        resize(c.width);
+        press("reset-view");
+        const QPointF at(canvas->width() / 2.0, canvas->height() / 2.0);
+        QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          c.modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas, &wheel);
+        EXPECT_EQ(wheel.isAccepted(), c.zooms);
+        EXPECT_EQ(canvas->viewState().zoom() > 1, c.zooms);
+        EXPECT_EQ(canvas->currentPainter()->zoom() > 1, c.zooms);
+    }
 }
 
 TEST_F(DesktopTest, FloorEditorOfTheFilteredLevelAndWhatItsReturnRenews)

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QAbstractScrollArea>
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -107,15 +108,20 @@ bool BuildingCanvas::event(QEvent *event)
 
 void BuildingCanvas::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    const Qt::MouseButton button = event->button();
+    const bool pan = button == Qt::RightButton || button == Qt::MiddleButton
+                     || (button == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
+    if ((button != Qt::LeftButton && !pan) || m_pressed) {
         QWidget::mousePressEvent(event);
         return;
     }
     m_pressed = true;
+    m_panning = pan;
+    m_pressButton = button;
     m_dragging = false;
     m_pressPosition = m_lastPosition = event->position();
     m_state.beginGesture();
-    setCursor(Qt::ClosedHandCursor);
+    setCursor(pan ? Qt::SizeAllCursor : Qt::ClosedHandCursor);
     event->accept();
 }
 
@@ -129,28 +135,42 @@ void BuildingCanvas::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragging)
         return;
     // The first update counts from the press, so a drag turns by its full length.
-    const double dx = position.x() - m_lastPosition.x();
+    const QPointF delta = position - m_lastPosition;
     m_lastPosition = position;
-    applyDrag(dx);
+    if (m_panning)
+        applyPan(delta);
+    else
+        applyDrag(delta.x());
 }
 
 void BuildingCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressed) {
+    if (!m_pressed || event->button() != m_pressButton) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const bool wasTap = !m_dragging && !beyondDragDistance(m_pressPosition, event->position());
+    const bool wasTap = !m_panning && !m_dragging && !beyondDragDistance(m_pressPosition, event->position());
     m_pressed = false;
     m_dragging = false;
+    m_panning = false;
+    m_pressButton = Qt::NoButton;
     setCursor(Qt::OpenHandCursor);
     if (wasTap)
         tap(event->position());
 }
 
+bool BuildingCanvas::insideScrollingPage() const
+{
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(w))
+            return true;
+    }
+    return false;
+}
+
 void BuildingCanvas::wheelEvent(QWheelEvent *event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
+    if (!(event->modifiers() & Qt::ControlModifier) && insideScrollingPage()) {
         event->ignore(); // the page scrolls
         return;
     }
@@ -160,7 +180,7 @@ void BuildingCanvas::wheelEvent(QWheelEvent *event)
     if (steps == 0)
         return;
     m_state.beginGesture();
-    applyPinch(std::pow(wheelZoomFactor, steps));
+    applyPinch(std::pow(wheelZoomFactor, steps), event->position());
 }
 
 void BuildingCanvas::keyPressEvent(QKeyEvent *event)
@@ -174,14 +194,10 @@ void BuildingCanvas::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        m_state.zoomIn();
-        refresh();
-        emit viewChanged();
+        zoomIn();
         break;
     case Qt::Key_Minus:
-        m_state.zoomOut();
-        refresh();
-        emit viewChanged();
+        zoomOut();
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -234,7 +250,7 @@ void BuildingCanvas::handleTouch(QTouchEvent *event)
     }
     if (count >= 2) {
         if (m_pinchStartSpan > 0)
-            applyPinch(span / m_pinchStartSpan);
+            applyPinch(span / m_pinchStartSpan, focal);
         return;
     }
     if (!m_touchMoved && beyondDragDistance(m_touchStart, focal))
@@ -263,7 +279,7 @@ void BuildingCanvas::handleNativeGesture(QNativeGestureEvent *event)
         }
         m_nativeScale *= 1 + event->value();
         if (m_nativeScale > 0)
-            applyPinch(m_nativeScale);
+            applyPinch(m_nativeScale, event->position());
         break;
     case Qt::EndNativeGesture:
         m_nativePinch = false;
@@ -280,11 +296,51 @@ void BuildingCanvas::applyDrag(double dx)
     emit viewChanged();
 }
 
-void BuildingCanvas::applyPinch(double scale)
+void BuildingCanvas::applyPinch(double scale, QPointF focal)
 {
-    m_state.pinchTo(scale);
+    m_state.pinchTo(scale, fromCentre(focal));
+    clampPan();
     refresh();
     emit viewChanged();
+}
+
+void BuildingCanvas::zoomIn()
+{
+    m_state.zoomIn();
+    clampPan();
+    refresh();
+    emit viewChanged();
+}
+
+void BuildingCanvas::zoomOut()
+{
+    m_state.zoomOut();
+    clampPan();
+    refresh();
+    emit viewChanged();
+}
+
+void BuildingCanvas::applyPan(QPointF delta)
+{
+    m_state.setPan(m_state.pan() + delta);
+    clampPan();
+    refresh();
+    emit viewChanged();
+}
+
+QPointF BuildingCanvas::fromCentre(QPointF point) const
+{
+    return point - QPointF(width() / 2.0, height() / 2.0);
+}
+
+void BuildingCanvas::clampPan()
+{
+    // Only the geometry matters here, so no marks are needed; the level
+    // filter is the desktop's, as last drawn.
+    const std::optional<int> level = m_painter ? m_painter->level() : std::nullopt;
+    const BuildingPainter geometry(m_state.rotation(), m_state.zoom(), level, std::nullopt, nullptr,
+                                   nullptr, nullptr, nullptr);
+    m_state.setPan(geometry.clampPan(m_state.pan(), QSizeF(size())));
 }
 
 void BuildingCanvas::tap(QPointF point)

@@ -15,8 +15,10 @@ class QTouchEvent;
 // The canvas of the building view. It holds the view state (rotation,
 // zoom, selection) and turns gestures into changes of it:
 // - a left-button drag, or a one-finger touch drag, turns the model;
-// - a two-finger touch pinch, a touchpad pinch and Ctrl + wheel zoom it
-//   (a plain wheel is left to the page so it can scroll);
+// - a right- or middle-button drag, or a left-button drag with Shift, pans;
+// - a two-finger touch pinch, a touchpad pinch and the wheel zoom it about
+//   the pointer; inside a scrolling page only Ctrl + wheel does, and a plain
+//   wheel is left to the page;
 // - a press and release that does not move beyond the drag distance is a
 //   tap, which selects the pin under it;
 // - Left/Right turn and +/- zoom from the keyboard; reached with Tab, the
@@ -48,6 +50,10 @@ public:
     // last one. Every paint also builds its painter afresh.
     void refresh();
 
+    // The zoom buttons and keys: one step about the canvas centre.
+    void zoomIn();
+    void zoomOut();
+
     // The painter of the last refresh or paint, if any.
     const std::optional<BuildingPainter> &currentPainter() const { return m_painter; }
 
@@ -72,7 +78,12 @@ private:
     void handleTouch(QTouchEvent *event);
     void handleNativeGesture(QNativeGestureEvent *event);
     void applyDrag(double dx);
-    void applyPinch(double scale);
+    void applyPinch(double scale, QPointF focal);
+    void applyPan(QPointF delta);
+    // The view state's pan limited to what keeps the building in sight.
+    void clampPan();
+    QPointF fromCentre(QPointF point) const;
+    bool insideScrollingPage() const;
     void tap(QPointF point);
 
     BuildingViewState m_state;
@@ -85,6 +96,8 @@ private:
 
     bool m_pressed = false;
     bool m_dragging = false;
+    bool m_panning = false;
+    Qt::MouseButton m_pressButton = Qt::NoButton;
     QPointF m_pressPosition;
     QPointF m_lastPosition;
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,6 +26,14 @@ constexpr double workersMinSin = 0.15;
 constexpr double pinMinCos = 0.08;
 
 const QColor outlineColor(0xFF7197A5);
+
+// The fit: the building turns about its vertical axis within this radius
+// (the worker dots stand just outside the side walls, pins just in front of
+// the front walls), and it is this high from level 1's floor to the top of
+// level 4, its centre at half that height.
+const double turnRadius = std::hypot(1.405, 0.81);
+constexpr double buildingTop = (levelCount - 1) * 0.68 + levelHeight;
+constexpr double buildingMiddle = buildingTop / 2;
 
 double base(int level)
 {
@@ -80,9 +89,10 @@ BuildingPainter::BuildingPainter(double rotation, double zoom, std::optional<int
                                  std::optional<QString> selected, MarkListPtr marks,
                                  std::shared_ptr<const Labels> alertLabels,
                                  std::shared_ptr<const Counts> simulatedCounts,
-                                 std::shared_ptr<const LevelNames> simulatedNames)
+                                 std::shared_ptr<const LevelNames> simulatedNames, QPointF pan)
     : m_rotation(rotation)
     , m_zoom(zoom)
+    , m_pan(pan)
     , m_level(level)
     , m_selected(std::move(selected))
     , m_marks(marks ? std::move(marks) : std::make_shared<const MarkList>())
@@ -102,12 +112,74 @@ double BuildingPainter::depth(V point) const
     return point.x * m_sin + point.z * m_cos;
 }
 
-QPointF BuildingPainter::project(V point, QSizeF size) const
+QPointF BuildingPainter::baseProject(V point, QSizeF size) const
 {
     const double scale = std::min(size.width() / 5.4, size.height() / 4.2) * m_zoom;
     const double lift = m_level ? base(*m_level) : 0.0;
     return QPointF(size.width() / 2 + (point.x * m_cos - point.z * m_sin) * scale,
                    0.65 * size.height() - ((point.y - lift) - 0.32 * depth(point)) * scale);
+}
+
+double BuildingPainter::fitScale(QSizeF size)
+{
+    // The fit holds for every rotation, so turning never resizes the building:
+    // across, the turning radius either side; down, the height plus the
+    // oblique drop of the radius at the front and at the back.
+    const double margin = std::min(fitMargin, 0.1 * std::min(size.width(), size.height()));
+    const double across = (size.width() - 2 * margin) / (2 * turnRadius);
+    const double down = (size.height() - 2 * margin) / (buildingTop + 2 * 0.32 * turnRadius);
+    return std::max(1e-6, std::min(across, down));
+}
+
+BuildingPainter::Frame BuildingPainter::frame(QSizeF size, QPointF pan) const
+{
+    // The base projection scaled about the building's middle, which then
+    // lands on the canvas centre moved by the pan. The middle stays where it
+    // is when a level is lowered to level 1's place, so the grid does too.
+    Frame f;
+    f.cos = m_cos;
+    f.sin = m_sin;
+    f.scale = fitScale(size) * m_zoom;
+    f.originX = size.width() / 2 + pan.x();
+    f.originY = size.height() / 2 + pan.y() + buildingMiddle * f.scale;
+    f.lift = m_level ? base(*m_level) : 0.0;
+    return f;
+}
+
+BuildingPainter::Frame BuildingPainter::frame(QSizeF size) const
+{
+    return frame(size, clampPan(m_pan, size));
+}
+
+QPointF BuildingPainter::clampPan(QPointF pan, QSizeF size) const
+{
+    const Frame unpanned = frame(size, QPointF());
+    const int lowest = m_level ? *m_level : 1;
+    const int highest = m_level ? *m_level : levelCount;
+    double left = std::numeric_limits<double>::max();
+    double right = std::numeric_limits<double>::lowest();
+    double top = left;
+    double bottom = right;
+    for (double y : {base(lowest), base(highest) + levelHeight}) {
+        for (double x : {-halfWidth, halfWidth}) {
+            for (double z : {-halfLength, halfLength}) {
+                const QPointF p = unpanned.map(V{x, y, z});
+                left = std::min(left, p.x());
+                right = std::max(right, p.x());
+                top = std::min(top, p.y());
+                bottom = std::max(bottom, p.y());
+            }
+        }
+    }
+    const double keepX = std::min(panKeep, (right - left) / 2);
+    const double keepY = std::min(panKeep, (bottom - top) / 2);
+    return QPointF(std::clamp(pan.x(), keepX - right, size.width() - keepX - left),
+                   std::clamp(pan.y(), keepY - bottom, size.height() - keepY - top));
+}
+
+QPointF BuildingPainter::project(V point, QSizeF size) const
+{
+    return frame(size).map(point);
 }
 
 QPainterPath BuildingPainter::path(const QList<QPointF> &points)
@@ -124,6 +196,7 @@ QPainterPath BuildingPainter::path(const QList<QPointF> &points)
 
 std::vector<Face> BuildingPainter::faces(QSizeF size) const
 {
+    const Frame f = frame(size);
     const double sideX = m_sin >= 0 ? -halfWidth : halfWidth;
     std::vector<Face> result;
     auto add = [&](std::array<V, 4> corners, QColor color) {
@@ -131,7 +204,7 @@ std::vector<Face> BuildingPainter::faces(QSizeF size) const
         face.color = color;
         double sum = 0;
         for (const V &corner : corners) {
-            face.points.append(project(corner, size));
+            face.points.append(f.map(corner));
             sum += depth(corner);
         }
         face.depth = sum / 4;
@@ -160,11 +233,12 @@ std::vector<Face> BuildingPainter::faces(QSizeF size) const
 
 QPainterPath BuildingPainter::workerSide(int level, QSizeF size) const
 {
+    const Frame f = frame(size);
     const double sideX = m_sin >= 0 ? -halfWidth : halfWidth;
     const double b = base(level);
-    return path({project(V{sideX, b, -halfLength}, size), project(V{sideX, b, halfLength}, size),
-                 project(V{sideX, b + levelHeight, halfLength}, size),
-                 project(V{sideX, b + levelHeight, -halfLength}, size)});
+    return path({f.map(V{sideX, b, -halfLength}), f.map(V{sideX, b, halfLength}),
+                 f.map(V{sideX, b + levelHeight, halfLength}),
+                 f.map(V{sideX, b + levelHeight, -halfLength})});
 }
 
 BuildingPainter::SidePanels BuildingPainter::sidePanels(QSizeF size) const
@@ -205,30 +279,35 @@ V BuildingPainter::markerAnchor(qsizetype index) const
 
 bool BuildingPainter::markerVisible(qsizetype index, QSizeF size) const
 {
-    return markerVisible(index, size, sidePanels(size));
+    return markerVisible(index, frame(size), sidePanels(size));
 }
 
-bool BuildingPainter::markerVisible(qsizetype index, QSizeF size, const SidePanels &panels) const
+bool BuildingPainter::markerVisible(qsizetype index, const Frame &f, const SidePanels &panels) const
 {
     if (!levelVisible(m_marks->at(index).level))
         return false;
     if (std::abs(m_cos) <= pinMinCos)
         return false;
-    const QPointF anchor = project(markerAnchor(index), size);
-    for (int n = levelCount; n >= 1; --n) {
-        if (panels.paths[n] && panels.bounds[n].contains(anchor) && panels.paths[n]->contains(anchor))
-            return false;
-    }
-    return true;
+    // Only the pin's own level's panel stands in front of it; and an alerted
+    // asset must stay in sight.
+    const int level = m_marks->at(index).level;
+    if (level < 1 || level > levelCount)
+        return true;
+    const auto &panel = panels.paths[size_t(level)];
+    if (!panel || m_alertLabels->contains(m_marks->at(index).label))
+        return true;
+    const QPointF anchor = f.map(markerAnchor(index));
+    return !(panels.bounds[size_t(level)].contains(anchor) && panel->contains(anchor));
 }
 
 std::optional<QString> BuildingPainter::hit(QPointF point, QSizeF size) const
 {
     const SidePanels panels = sidePanels(size);
+    const Frame f = frame(size);
     for (qsizetype i = m_marks->size() - 1; i >= 0; --i) {
-        if (!markerVisible(i, size, panels))
+        if (!markerVisible(i, f, panels))
             continue;
-        const QPointF offset = project(markerAnchor(i), size) - point;
+        const QPointF offset = f.map(markerAnchor(i)) - point;
         if (std::hypot(offset.x(), offset.y()) < hitRadius)
             return m_marks->at(i).label;
     }
@@ -275,12 +354,13 @@ void BuildingPainter::paint(QPainter *canvas, QSizeF size) const
 
 void BuildingPainter::paintGrid(QPainter *canvas, QSizeF size) const
 {
+    const Frame f = frame(size);
     const double h = (m_level ? base(*m_level) : 0.0) - 0.08;
     canvas->setPen(QPen(QColor(0xFF1A3547), 1.0));
     for (int i = -5; i <= 5; ++i) {
         const double at = i * 0.5;
-        canvas->drawLine(project(V{at, h, -2.5}, size), project(V{at, h, 2.5}, size));
-        canvas->drawLine(project(V{-2.5, h, at}, size), project(V{2.5, h, at}, size));
+        canvas->drawLine(f.map(V{at, h, -2.5}), f.map(V{at, h, 2.5}));
+        canvas->drawLine(f.map(V{-2.5, h, at}), f.map(V{2.5, h, at}));
     }
 }
 
@@ -292,6 +372,7 @@ void BuildingPainter::paintFaces(QPainter *canvas, QSizeF size) const
 
 void BuildingPainter::details(QPainter *canvas, QSizeF size) const
 {
+    const Frame f = frame(size);
     canvas->save();
     canvas->setRenderHint(QPainter::Antialiasing);
     canvas->setPen(QPen(withOpacity(0xFFA2C3C8, 0.55), 1.2));
@@ -300,18 +381,18 @@ void BuildingPainter::details(QPainter *canvas, QSizeF size) const
             continue;
         const double b = base(n);
         canvas->save();
-        canvas->setClipPath(path({project(V{-halfWidth, b, -halfLength}, size),
-                                  project(V{halfWidth, b, -halfLength}, size),
-                                  project(V{halfWidth, b + levelHeight, -halfLength}, size),
-                                  project(V{-halfWidth, b + levelHeight, -halfLength}, size)}));
+        canvas->setClipPath(path({f.map(V{-halfWidth, b, -halfLength}),
+                                  f.map(V{halfWidth, b, -halfLength}),
+                                  f.map(V{halfWidth, b + levelHeight, -halfLength}),
+                                  f.map(V{-halfWidth, b + levelHeight, -halfLength})}));
         for (int j = 1; j <= 6; ++j) {
             const double x = j * 0.4 - halfWidth;
-            canvas->drawLine(project(V{x, b + 0.08, -halfLength}, size),
-                             project(V{x, b + 0.59, -halfLength}, size));
+            canvas->drawLine(f.map(V{x, b + 0.08, -halfLength}),
+                             f.map(V{x, b + 0.59, -halfLength}));
         }
         for (double y : {b + 0.12, b + 0.59}) {
-            canvas->drawLine(project(V{-halfWidth, y, -halfLength}, size),
-                             project(V{halfWidth, y, -halfLength}, size));
+            canvas->drawLine(f.map(V{-halfWidth, y, -halfLength}),
+                             f.map(V{halfWidth, y, -halfLength}));
         }
         canvas->restore();
     }
@@ -320,6 +401,7 @@ void BuildingPainter::details(QPainter *canvas, QSizeF size) const
 
 void BuildingPainter::paintSidePanels(QPainter *canvas, QSizeF size) const
 {
+    const Frame f = frame(size);
     const double sideX = m_sin >= 0 ? -halfWidth : halfWidth;
     for (int n = 1; n <= levelCount; ++n) {
         if (!levelVisible(n))
@@ -327,15 +409,16 @@ void BuildingPainter::paintSidePanels(QPainter *canvas, QSizeF size) const
         // The corners of workerSide(n).
         const double b = base(n);
         fillAndOutline(canvas,
-                       {project(V{sideX, b, -halfLength}, size), project(V{sideX, b, halfLength}, size),
-                        project(V{sideX, b + levelHeight, halfLength}, size),
-                        project(V{sideX, b + levelHeight, -halfLength}, size)},
+                       {f.map(V{sideX, b, -halfLength}), f.map(V{sideX, b, halfLength}),
+                        f.map(V{sideX, b + levelHeight, halfLength}),
+                        f.map(V{sideX, b + levelHeight, -halfLength})},
                        QColor(0xFF23485D));
     }
 }
 
 void BuildingPainter::paintSimulatedWorkers(QPainter *canvas, QSizeF size) const
 {
+    const Frame f = frame(size);
     const double sideX = m_sin >= 0 ? -1.405 : 1.405;
     const QFont labelFont = textFont(9, 700);
     const QFontMetricsF labelMetrics(labelFont);
@@ -354,7 +437,7 @@ void BuildingPainter::paintSimulatedWorkers(QPainter *canvas, QSizeF size) const
         canvas->setClipPath(panel);
         canvas->setFont(labelFont);
         canvas->setPen(QColor(0xFFB4ECFF));
-        drawCentred(canvas, labelMetrics, project(V{sideX, b + 0.32, 0}, size),
+        drawCentred(canvas, labelMetrics, f.map(V{sideX, b + 0.32, 0}),
                     QStringLiteral("SIM ") + QString::number(*count));
         canvas->restore();
 
@@ -366,7 +449,7 @@ void BuildingPainter::paintSimulatedWorkers(QPainter *canvas, QSizeF size) const
         canvas->setClipPath(panel);
         canvas->setFont(personFont);
         for (qsizetype j = 1; j <= m; ++j) {
-            const QPointF dot = project(V{sideX, b + 0.19, j * 1.1 / double(m + 1) - 0.55}, size);
+            const QPointF dot = f.map(V{sideX, b + 0.19, j * 1.1 / double(m + 1) - 0.55});
             canvas->setPen(Qt::NoPen);
             canvas->setBrush(QColor(0xFF1686EE));
             canvas->drawEllipse(dot, 8, 8);
@@ -411,11 +494,12 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
     static constexpr double spriteHalf = 24; // the halo (radius 20) with room for anti-aliasing
     QHash<quint64, QImage> sprites;
 
+    const Frame f = frame(size);
     for (qsizetype i = 0; i < m_marks->size(); ++i) {
-        if (!markerVisible(i, size, panels))
+        if (!markerVisible(i, f, panels))
             continue;
         const Mark &mark = m_marks->at(i);
-        const QPointF anchor = project(markerAnchor(i), size);
+        const QPointF anchor = f.map(markerAnchor(i));
         const bool selected = m_selected == mark.label;
         const bool alerted = m_alertLabels->contains(mark.label);
         if (!useSprites) {

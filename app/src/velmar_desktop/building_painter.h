@@ -32,6 +32,13 @@ struct Face final
 // visible mark and the simulated workers on the side walls; and answers the
 // geometric questions picking needs. Immutable: make a new one per redraw.
 //
+// The projection's own numbers (baseProject) put the top of the building
+// above a canvas of usual proportions, so the result is fitted on top of
+// them: at zoom 1 the building, at any rotation, fills the canvas less a
+// margin around its centre, and `pan` (logical pixels) moves it from there.
+// The pan is limited so that part of the building always stays on the
+// canvas (clampPan).
+//
 // Missing shared inputs (null pointers) count as empty.
 class BuildingPainter final
 {
@@ -43,17 +50,26 @@ public:
                     std::optional<QString> selected, MarkListPtr marks,
                     std::shared_ptr<const Labels> alertLabels,
                     std::shared_ptr<const Counts> simulatedCounts,
-                    std::shared_ptr<const LevelNames> simulatedNames);
+                    std::shared_ptr<const LevelNames> simulatedNames, QPointF pan = {});
 
     double rotation() const { return m_rotation; }
     double zoom() const { return m_zoom; }
     std::optional<int> level() const { return m_level; }
     const std::optional<QString> &selected() const { return m_selected; }
     const MarkList &marks() const { return *m_marks; }
+    QPointF pan() const { return m_pan; }
 
     void paint(QPainter *canvas, QSizeF size) const;
 
+    // Model point to canvas point, fitted and panned.
     QPointF project(V point, QSizeF size) const;
+    // The projection with the geometry's own numbers, before the fit.
+    QPointF baseProject(V point, QSizeF size) const;
+    // `pan` limited so that at least a strip of the visible building stays
+    // on a canvas of `size`.
+    QPointF clampPan(QPointF pan, QSizeF size) const;
+    // Logical pixels per model unit at zoom 1 for a canvas of `size`.
+    static double fitScale(QSizeF size);
     double depth(V point) const;
     std::vector<Face> faces(QSizeF size) const;
     static QPainterPath path(const QList<QPointF> &points);
@@ -74,13 +90,36 @@ public:
     static QPainterPath pinPath(QPointF anchor);
 
     static constexpr double hitRadius = 22;
+    // Room kept free around the fitted building at zoom 1 (pins, halos).
+    static constexpr double fitMargin = 24;
+    // A panned building keeps at least this much of itself on the canvas.
+    static constexpr double panKeep = 48;
 
 private:
     struct SidePanels;
+    // The projection worked out for one canvas size.
+    struct Frame
+    {
+        double cos;
+        double sin;
+        double scale; // logical pixels per model unit
+        double originX;
+        double originY;
+        double lift;
+        QPointF map(V p) const
+        {
+            const double d = p.x * sin + p.z * cos;
+            return QPointF(originX + (p.x * cos - p.z * sin) * scale,
+                           originY - ((p.y - lift) - 0.32 * d) * scale);
+        }
+    };
+
+    Frame frame(QSizeF size) const;
+    Frame frame(QSizeF size, QPointF pan) const;
 
     bool levelVisible(int level) const { return !m_level || *m_level == level; }
     SidePanels sidePanels(QSizeF size) const;
-    bool markerVisible(qsizetype index, QSizeF size, const SidePanels &panels) const;
+    bool markerVisible(qsizetype index, const Frame &f, const SidePanels &panels) const;
     void paintGrid(QPainter *canvas, QSizeF size) const;
     void paintFaces(QPainter *canvas, QSizeF size) const;
     void paintSidePanels(QPainter *canvas, QSizeF size) const;
@@ -91,6 +130,7 @@ private:
 
     double m_rotation;
     double m_zoom;
+    QPointF m_pan;
     std::optional<int> m_level;
     std::optional<QString> m_selected;
     MarkListPtr m_marks;

@@ -20,19 +20,28 @@ void BuildingViewState::dragBy(double dx)
     m_rotation = normalizeRotation(m_rotation + dx * dragSpeed);
 }
 
-void BuildingViewState::pinchTo(double scale)
+void BuildingViewState::pinchTo(double scale, QPointF fixedPoint)
 {
-    m_zoom = clampZoom(m_zoomAtGestureStart * scale);
+    zoomTo(m_zoomAtGestureStart * scale, fixedPoint);
+}
+
+void BuildingViewState::zoomTo(double zoom, QPointF fixedPoint)
+{
+    // The view scales about the canvas centre moved by the pan; moving the
+    // pan by the change of the fixed point's offset keeps that point still.
+    const double next = clampZoom(zoom);
+    m_pan = fixedPoint - (fixedPoint - m_pan) * (next / m_zoom);
+    m_zoom = next;
 }
 
 void BuildingViewState::zoomIn()
 {
-    m_zoom = clampZoom(m_zoom + zoomStep);
+    zoomTo(m_zoom + zoomStep);
 }
 
 void BuildingViewState::zoomOut()
 {
-    m_zoom = clampZoom(m_zoom - zoomStep);
+    zoomTo(m_zoom - zoomStep);
 }
 
 bool BuildingViewState::tap(const BuildingPainter &painter, QPointF point, QSizeF size)
@@ -48,5 +57,6 @@ void BuildingViewState::reset()
 {
     m_rotation = initialRotation;
     m_zoom = 1;
+    m_pan = QPointF();
     m_selected.reset();
 }

@@ -108,14 +108,8 @@ VelmarDesktop::VelmarDesktop(QString apiUrl, QWidget *parent)
     connect(bar, &SetupBar::filterChosen, this, &VelmarDesktop::selectFilter);
     connect(bar, &SetupBar::levelPageRequested, this, &VelmarDesktop::openLevelPage);
     connect(bar, &SetupBar::workersRequested, this, &VelmarDesktop::openLevelWorkers);
-    connect(bar, &SetupBar::zoomOutRequested, this, [this] {
-        m_buildingPanel->canvas()->viewState().zoomOut();
-        redraw();
-    });
-    connect(bar, &SetupBar::zoomInRequested, this, [this] {
-        m_buildingPanel->canvas()->viewState().zoomIn();
-        redraw();
-    });
+    connect(bar, &SetupBar::zoomOutRequested, canvas, &BuildingCanvas::zoomOut);
+    connect(bar, &SetupBar::zoomInRequested, canvas, &BuildingCanvas::zoomIn);
     connect(bar, &SetupBar::resetRequested, this, &VelmarDesktop::resetView);
 
     // Every publication of the simulation (loads, switches, the demonstration
@@ -150,7 +144,7 @@ BuildingPainter VelmarDesktop::makeBuildingPainter() const
     const SimulationHolder *holder = m_simulation->simulation();
     return BuildingPainter(view.rotation(), view.zoom(), m_selectedLevel, view.selected(), m_site.marks(),
                            std::move(alertLabels), m_simulation->simulatedCounts(),
-                           simulatedNames(holder->value()));
+                           simulatedNames(holder->value()), view.pan());
 }
 
 QCoro::Task<> VelmarDesktop::loadMarks()
