@@ -298,7 +298,7 @@ bool PeopleApi::site(const httplib::Request &request, httplib::Response &respons
     }
     if (segments.size() == 5 && segments[4] == "lookup" && request.method == "POST") {
         const Json body = parsedBody(request);
-        reply(response, 200, m_store.read([&](SqliteDatabase &db) { return WorkforceChanges::lookup(db, siteId, body); }));
+        reply(response, 200, m_store.read([&](SqlConnection &db) { return WorkforceChanges::lookup(db, siteId, body); }));
         return false;
     }
     change(request, response, siteId, segments);
@@ -330,7 +330,7 @@ void PeopleApi::change(const httplib::Request &request, httplib::Response &respo
     const Json body = parsedBody(request);
     const std::string requestId = JsonFields::requestId(body);
     const ChangeOutcome outcome =
-        m_store.applyChange(siteId, requestId, fingerprintOf(request.method, segments, body), [&](SqliteDatabase &db) {
+        m_store.applyChange(siteId, requestId, fingerprintOf(request.method, segments, body), [&](SqlConnection &db) {
             WorkforceChanges changes(db, siteId, requestId);
             return work(changes, body);
         });

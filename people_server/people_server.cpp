@@ -64,7 +64,7 @@ bool isAdminPath(const std::string &target)
 PeopleServer::PeopleServer(const ServerConfig &config, PeopleStore &store)
     : m_config(config)
     , m_store(store)
-    , m_tokens(config.tokenLifetime)
+    , m_tokens(store, config.tokenLifetime)
     , m_switches(config.faults)
 {
     if (!config.adminTokenFile.empty())

@@ -1,110 +1,122 @@
 #include "people_store.h"
 
 #include "api_error.h"
+#include "schema_migrations.h"
 #include "workforce_rows.h"
 
+#include <chrono>
+#include <random>
 #include <stdexcept>
+#include <thread>
 
-PeopleStore::PeopleStore(const std::string &path)
-    : m_db(path)
+namespace {
+
+// A SQLite file is written by one connection at a time anyway; PostgreSQL
+// gets one connection per server thread that may need one at once.
+constexpr std::size_t postgresConnections = 16;
+constexpr int attemptsPerTransaction = 30;
+
+void rollBack(SqlConnection &db)
 {
-    createSchema();
+    if (db.isBroken())
+        return;
+    try {
+        db.exec("ROLLBACK");
+    } catch (const SqlError &) {
+    }
 }
 
-void PeopleStore::createSchema()
+// A short random wait, growing with the attempt, so that two transactions
+// that keep meeting drift apart.
+void pauseBeforeRetry(int attempt)
 {
-    m_db.exec("PRAGMA journal_mode=WAL");
-    m_db.exec("PRAGMA foreign_keys=ON");
-    m_db.exec(R"sql(
-CREATE TABLE IF NOT EXISTS sites(
-  id TEXT PRIMARY KEY,
-  name TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS users(
-  username TEXT PRIMARY KEY,
-  password_hash TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS user_sites(
-  username TEXT NOT NULL REFERENCES users(username) ON DELETE CASCADE,
-  site_id TEXT NOT NULL REFERENCES sites(id),
-  PRIMARY KEY(username, site_id));
-CREATE TABLE IF NOT EXISTS contractors(
-  id TEXT PRIMARY KEY,
-  site_id TEXT NOT NULL REFERENCES sites(id),
-  name TEXT NOT NULL,
-  reference TEXT NOT NULL DEFAULT '',
-  active INTEGER NOT NULL DEFAULT 1);
-CREATE TABLE IF NOT EXISTS people(
-  id TEXT PRIMARY KEY,
-  person_ref TEXT NOT NULL UNIQUE,
-  display_name TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS memberships(
-  site_id TEXT NOT NULL REFERENCES sites(id),
-  person_id TEXT NOT NULL REFERENCES people(id),
-  display_name TEXT NOT NULL,
-  team TEXT NOT NULL DEFAULT '',
-  contractor_id TEXT REFERENCES contractors(id),
-  active INTEGER NOT NULL DEFAULT 1,
-  revision INTEGER NOT NULL DEFAULT 1,
-  PRIMARY KEY(site_id, person_id));
-CREATE TABLE IF NOT EXISTS trackers(
-  site_id TEXT NOT NULL REFERENCES sites(id),
-  mac TEXT NOT NULL,
-  name TEXT,
-  PRIMARY KEY(site_id, mac));
-CREATE TABLE IF NOT EXISTS assignments(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  site_id TEXT NOT NULL,
-  person_id TEXT NOT NULL,
-  device_mac TEXT NOT NULL,
-  valid_from TEXT NOT NULL,
-  valid_to TEXT,
-  reason TEXT NOT NULL DEFAULT '',
-  FOREIGN KEY(site_id, person_id) REFERENCES memberships(site_id, person_id),
-  FOREIGN KEY(site_id, device_mac) REFERENCES trackers(site_id, mac));
-CREATE UNIQUE INDEX IF NOT EXISTS assignments_open_device
-  ON assignments(site_id, device_mac) WHERE valid_to IS NULL;
-CREATE UNIQUE INDEX IF NOT EXISTS assignments_open_person
-  ON assignments(site_id, person_id) WHERE valid_to IS NULL;
-CREATE TABLE IF NOT EXISTS change_requests(
-  site_id TEXT NOT NULL,
-  request_id TEXT NOT NULL,
-  fingerprint TEXT NOT NULL,
-  status INTEGER NOT NULL,
-  reply TEXT NOT NULL,
-  created_at TEXT NOT NULL,
-  PRIMARY KEY(site_id, request_id));
-)sql");
+    thread_local std::minstd_rand random{std::random_device{}()};
+    const int ceilingMs = std::min(2 << std::min(attempt, 6), 100);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (unsigned(ceilingMs) * 1000u)));
 }
 
-bool PeopleStore::siteExists(const std::string &siteId)
+} // namespace
+
+PeopleStore::PeopleStore(const std::string &location)
+    : m_postgres(isPostgresLocation(location))
+    , m_pool(location, m_postgres ? postgresConnections : 1)
 {
-    std::lock_guard lock(m_mutex);
-    auto st = m_db.prepare("SELECT 1 FROM sites WHERE id = ?1");
-    st.bind(1, siteId);
-    return st.step();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            auto db = m_pool.lease();
+            SchemaMigrations::migrate(*db);
+            return;
+        } catch (const SqlError &error) {
+            if (!error.retryable() || attempt >= attemptsPerTransaction)
+                throw;
+        }
+        pauseBeforeRetry(attempt);
+    }
 }
 
-void PeopleStore::ensureSite(const std::string &siteId, const std::string &name)
+void PeopleStore::run(Access access, const std::function<void(SqlConnection &)> &work)
 {
-    std::lock_guard lock(m_mutex);
-    auto st = m_db.prepare("INSERT OR IGNORE INTO sites(id, name) VALUES(?1, ?2)");
-    st.bind(1, siteId).bind(2, name).run();
+    for (int attempt = 1;; ++attempt) {
+        {
+            auto db = m_pool.lease();
+            try {
+                if (access == Access::Write)
+                    db->beginWrite();
+                else
+                    db->beginRead();
+                work(*db);
+                db->exec("COMMIT");
+                return;
+            } catch (const SqlError &error) {
+                rollBack(*db);
+                if (!error.retryable() || attempt >= attemptsPerTransaction)
+                    throw;
+            } catch (...) {
+                rollBack(*db);
+                throw;
+            }
+        }
+        pauseBeforeRetry(attempt);
+    }
+}
+
+bool PeopleStore::healthy(std::string &problem)
+{
+    try {
+        read([](SqlConnection &db) { db.prepare("SELECT version FROM schema_version").run(); });
+        return true;
+    } catch (const SqlError &error) {
+        problem = error.what();
+        return false;
+    }
+}
+
+bool PeopleStore::createSite(const std::string &siteId, const std::string &name)
+{
+    return write([&](SqlConnection &db) {
+        auto st = db.prepare("INSERT INTO sites(id, name) VALUES(?1, ?2) ON CONFLICT DO NOTHING RETURNING id");
+        st.bind(1, siteId).bind(2, name);
+        return st.step();
+    });
 }
 
 void PeopleStore::putUser(const std::string &username, const std::string &passwordHash,
                           const std::vector<std::string> &sites)
 {
-    std::lock_guard lock(m_mutex);
-    SqliteTransaction tx(m_db);
-    auto user = m_db.prepare("INSERT INTO users(username, password_hash) VALUES(?1, ?2) "
-                             "ON CONFLICT(username) DO UPDATE SET password_hash = excluded.password_hash");
-    user.bind(1, username).bind(2, passwordHash).run();
-    for (const auto &site : sites) {
-        auto addSite = m_db.prepare("INSERT OR IGNORE INTO sites(id, name) VALUES(?1, ?1)");
-        addSite.bind(1, site).run();
-        auto grant = m_db.prepare("INSERT OR IGNORE INTO user_sites(username, site_id) VALUES(?1, ?2)");
-        grant.bind(1, username).bind(2, site).run();
-    }
-    tx.commit();
+    write([&](SqlConnection &db) {
+        db.prepare("INSERT INTO users(username, password_hash) VALUES(?1, ?2) "
+                   "ON CONFLICT(username) DO UPDATE SET password_hash = excluded.password_hash")
+            .bind(1, username)
+            .bind(2, passwordHash)
+            .run();
+        for (const auto &site : sites) {
+            db.prepare("INSERT INTO sites(id, name) VALUES(?1, ?1) ON CONFLICT DO NOTHING").bind(1, site).run();
+            db.prepare("INSERT INTO user_sites(username, site_id) VALUES(?1, ?2) ON CONFLICT DO NOTHING")
+                .bind(1, username)
+                .bind(2, site)
+                .run();
+        }
+    });
 }
 
 bool PeopleStore::hasUser(const std::string &username)
@@ -114,20 +126,22 @@ bool PeopleStore::hasUser(const std::string &username)
 
 std::optional<std::string> PeopleStore::passwordHash(const std::string &username)
 {
-    std::lock_guard lock(m_mutex);
-    auto st = m_db.prepare("SELECT password_hash FROM users WHERE username = ?1");
-    st.bind(1, username);
-    if (!st.step())
-        return std::nullopt;
-    return st.text(0);
+    return read([&](SqlConnection &db) -> std::optional<std::string> {
+        auto st = db.prepare("SELECT password_hash FROM users WHERE username = ?1");
+        st.bind(1, username);
+        if (!st.step())
+            return std::nullopt;
+        return st.text(0);
+    });
 }
 
 bool PeopleStore::userHasSite(const std::string &username, const std::string &siteId)
 {
-    std::lock_guard lock(m_mutex);
-    auto st = m_db.prepare("SELECT 1 FROM user_sites WHERE username = ?1 AND site_id = ?2");
-    st.bind(1, username).bind(2, siteId);
-    return st.step();
+    return read([&](SqlConnection &db) {
+        auto st = db.prepare("SELECT 1 FROM user_sites WHERE username = ?1 AND site_id = ?2");
+        st.bind(1, username).bind(2, siteId);
+        return st.step();
+    });
 }
 
 std::vector<std::string> PeopleStore::loadSeed(const Json &seed)
@@ -135,41 +149,42 @@ std::vector<std::string> PeopleStore::loadSeed(const Json &seed)
     if (!seed.is_object() || !seed.contains("sites") || !seed.at("sites").is_array())
         throw std::runtime_error("the seed must be an object with a \"sites\" list");
     std::vector<std::string> created;
-    std::lock_guard lock(m_mutex);
     for (const Json &site : seed.at("sites")) {
         if (!site.is_object() || !site.contains("id") || !site.at("id").is_string())
             throw std::runtime_error("every seed site needs a string \"id\"");
         const std::string id = site.at("id").get<std::string>();
-        auto exists = m_db.prepare("SELECT 1 FROM sites WHERE id = ?1");
-        exists.bind(1, id);
-        if (exists.step())
-            continue;
-        SqliteTransaction tx(m_db);
         try {
-            loadSite(site);
+            const bool loaded = write([&](SqlConnection &db) {
+                auto exists = db.prepare("SELECT 1 FROM sites WHERE id = ?1");
+                exists.bind(1, id);
+                if (exists.step())
+                    return false;
+                loadSite(db, site);
+                return true;
+            });
+            if (loaded)
+                created.push_back(id);
         } catch (const ApiError &error) {
             throw std::runtime_error("seed site " + id + ": " + error.what());
-        } catch (const SqliteError &error) {
+        } catch (const SqlError &error) {
             throw std::runtime_error("seed site " + id + ": " + error.what());
         }
-        tx.commit();
-        created.push_back(id);
     }
     return created;
 }
 
-void PeopleStore::loadSite(const Json &site)
+void PeopleStore::loadSite(SqlConnection &db, const Json &site)
 {
     using namespace JsonFields;
     const std::string siteId = requiredText(site, "id", 64);
     const std::string name = has(site, "name") ? requiredText(site, "name", 120) : siteId;
-    m_db.prepare("INSERT INTO sites(id, name) VALUES(?1, ?2)").bind(1, siteId).bind(2, name).run();
+    db.prepare("INSERT INTO sites(id, name) VALUES(?1, ?2)").bind(1, siteId).bind(2, name).run();
 
     const auto list = [&site](const char *member) {
         return site.contains(member) && site.at(member).is_array() ? site.at(member) : Json::array();
     };
     for (const Json &c : list("contractors")) {
-        auto st = m_db.prepare("INSERT INTO contractors(id, site_id, name, reference, active) VALUES(?1, ?2, ?3, ?4, ?5)");
+        auto st = db.prepare("INSERT INTO contractors(id, site_id, name, reference, active) VALUES(?1, ?2, ?3, ?4, ?5)");
         st.bind(1, requiredIdentity(c, "id"))
             .bind(2, siteId)
             .bind(3, requiredText(c, "name", 120))
@@ -180,17 +195,17 @@ void PeopleStore::loadSite(const Json &site)
     for (const Json &p : list("people")) {
         const std::string personId = requiredIdentity(p, "id");
         const std::string displayName = requiredText(p, "displayName", 120);
-        auto known = m_db.prepare("SELECT 1 FROM people WHERE id = ?1");
+        auto known = db.prepare("SELECT 1 FROM people WHERE id = ?1");
         known.bind(1, personId);
         if (!known.step()) {
-            m_db.prepare("INSERT INTO people(id, person_ref, display_name) VALUES(?1, ?2, ?3)")
+            db.prepare("INSERT INTO people(id, person_ref, display_name) VALUES(?1, ?2, ?3)")
                 .bind(1, personId)
                 .bind(2, requiredText(p, "personRef", 64))
                 .bind(3, displayName)
                 .run();
         }
-        m_db.prepare("INSERT INTO memberships(site_id, person_id, display_name, team, contractor_id, active) "
-                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+        db.prepare("INSERT INTO memberships(site_id, person_id, display_name, team, contractor_id, active) "
+                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
             .bind(1, siteId)
             .bind(2, personId)
             .bind(3, displayName)
@@ -199,80 +214,77 @@ void PeopleStore::loadSite(const Json &site)
             .bind(6, std::int64_t(has(p, "active") ? requiredBool(p, "active") : true))
             .run();
     }
+    std::int64_t seq = 0;
     for (const Json &t : list("registeredBrisels")) {
-        m_db.prepare("INSERT INTO trackers(site_id, mac, name) VALUES(?1, ?2, ?3)")
+        db.prepare("INSERT INTO trackers(site_id, mac, name, seq) VALUES(?1, ?2, ?3, ?4)")
             .bind(1, siteId)
             .bind(2, WorkforceRows::normalisedMac(requiredText(t, "mac", 32)))
             .bind(3, has(t, "name") ? std::optional(requiredText(t, "name", 80)) : std::nullopt)
+            .bind(4, ++seq)
             .run();
     }
     for (const Json &a : list("assignments")) {
-        m_db.prepare("INSERT INTO assignments(site_id, person_id, device_mac, valid_from, valid_to, reason) "
-                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+        db.prepare("INSERT INTO assignments(site_id, person_id, device_mac, valid_from, valid_to, reason, "
+                   "return_reason) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")
             .bind(1, siteId)
             .bind(2, requiredIdentity(a, "personId"))
             .bind(3, WorkforceRows::normalisedMac(requiredText(a, "deviceMac", 32)))
             .bind(4, requiredText(a, "validFrom", 40))
             .bind(5, has(a, "validTo") ? std::optional(requiredText(a, "validTo", 40)) : std::nullopt)
             .bind(6, optionalText(a, "reason", 200))
+            .bind(7, has(a, "returnReason") ? std::optional(requiredText(a, "returnReason", 200)) : std::nullopt)
             .run();
     }
 }
 
 Json PeopleStore::snapshot(const std::string &siteId)
 {
-    std::lock_guard lock(m_mutex);
-    return WorkforceRows::snapshot(m_db, siteId);
-}
-
-Json PeopleStore::read(const std::function<Json(SqliteDatabase &)> &work)
-{
-    std::lock_guard lock(m_mutex);
-    return work(m_db);
+    return read([&](SqlConnection &db) { return WorkforceRows::snapshot(db, siteId); });
 }
 
 ChangeOutcome PeopleStore::applyChange(const std::string &siteId, const std::string &requestId,
                                        const std::string &fingerprint,
-                                       const std::function<std::pair<int, Json>(SqliteDatabase &)> &work)
+                                       const std::function<std::pair<int, Json>(SqlConnection &)> &work)
 {
-    std::lock_guard lock(m_mutex);
-    SqliteTransaction tx(m_db);
-
-    auto earlier = m_db.prepare("SELECT fingerprint, status, reply FROM change_requests "
-                                "WHERE site_id = ?1 AND request_id = ?2");
-    earlier.bind(1, siteId).bind(2, requestId);
-    if (earlier.step()) {
-        if (earlier.text(0) != fingerprint) {
-            const Json reply = {{"error", "This requestId was already used for a different change."},
-                                {"requestId", requestId}};
-            return ChangeOutcome{422, reply.dump(), false};
+    return write([&](SqlConnection &db) {
+        auto earlier = db.prepare("SELECT fingerprint, status, reply FROM change_requests "
+                                  "WHERE site_id = ?1 AND request_id = ?2");
+        earlier.bind(1, siteId).bind(2, requestId);
+        if (earlier.step()) {
+            if (earlier.text(0) != fingerprint) {
+                const Json reply = {{"error", "This requestId was already used for a different change."},
+                                    {"requestId", requestId}};
+                return ChangeOutcome{422, reply.dump(), false};
+            }
+            return ChangeOutcome{int(earlier.integer(1)), earlier.text(2), true};
         }
-        return ChangeOutcome{int(earlier.integer(1)), earlier.text(2), true};
-    }
 
-    ChangeOutcome outcome;
-    m_db.exec("SAVEPOINT change_work");
-    try {
-        auto [status, reply] = work(m_db);
-        outcome.status = status;
-        outcome.body = reply.dump();
-        m_db.exec("RELEASE change_work");
-    } catch (const ApiError &refusal) {
-        m_db.exec("ROLLBACK TO change_work");
-        m_db.exec("RELEASE change_work");
-        outcome.status = refusal.status();
-        outcome.body = Json{{"error", refusal.what()}, {"requestId", requestId}}.dump();
-    }
+        ChangeOutcome outcome;
+        db.exec("SAVEPOINT change_work");
+        try {
+            auto [status, reply] = work(db);
+            outcome.status = status;
+            outcome.body = reply.dump();
+            db.exec("RELEASE SAVEPOINT change_work");
+        } catch (const ApiError &refusal) {
+            db.exec("ROLLBACK TO SAVEPOINT change_work");
+            db.exec("RELEASE SAVEPOINT change_work");
+            outcome.status = refusal.status();
+            outcome.body = Json{{"error", refusal.what()}, {"requestId", requestId}}.dump();
+        }
 
-    m_db.prepare("INSERT INTO change_requests(site_id, request_id, fingerprint, status, reply, created_at) "
-                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
-        .bind(1, siteId)
-        .bind(2, requestId)
-        .bind(3, fingerprint)
-        .bind(4, std::int64_t(outcome.status))
-        .bind(5, outcome.body)
-        .bind(6, WorkforceRows::nowText())
-        .run();
-    tx.commit();
-    return outcome;
+        // The key (site, request identity) is unique: of two servers that got
+        // the same identity at once, one commits and the other starts over
+        // and finds this outcome.
+        db.prepare("INSERT INTO change_requests(site_id, request_id, fingerprint, status, reply, created_at) "
+                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+            .bind(1, siteId)
+            .bind(2, requestId)
+            .bind(3, fingerprint)
+            .bind(4, std::int64_t(outcome.status))
+            .bind(5, outcome.body)
+            .bind(6, WorkforceRows::nowText())
+            .run();
+        return outcome;
+    });
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "json_fields.h"
-#include "sqlite_database.h"
+#include "sql_connection.h"
+#include "sql_pool.h"
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 struct ChangeOutcome
@@ -16,16 +18,21 @@ struct ChangeOutcome
     bool replayed = false;  // an earlier outcome of the same request identity
 };
 
-// The server's persistent state in one SQLite file: sites, users, and per site
-// the people, companies, trackers, assignments and the outcome of every change.
-// All access is serialised; each change runs in one transaction.
+// The server's persistent state, in a SQLite file or a PostgreSQL database:
+// sites, users, and per site the people, companies, trackers, assignments and
+// the outcome of every change, with the sign-in tokens and the sign-in
+// throttle. Nothing that decides an outcome is kept in this process only, so
+// several servers can share one PostgreSQL database.
 class PeopleStore final
 {
 public:
-    explicit PeopleStore(const std::string &path);
+    // A postgresql:// URI or a SQLite file path; creates or migrates the schema.
+    explicit PeopleStore(const std::string &location);
 
-    bool siteExists(const std::string &siteId);
-    void ensureSite(const std::string &siteId, const std::string &name);
+    bool isPostgres() const { return m_postgres; }
+
+    // Creates the site unless it exists; false when it did.
+    bool createSite(const std::string &siteId, const std::string &name);
     // Creates or replaces the user and grants the sites (created when missing).
     void putUser(const std::string &username, const std::string &passwordHash, const std::vector<std::string> &sites);
     bool hasUser(const std::string &username);
@@ -38,20 +45,48 @@ public:
 
     Json snapshot(const std::string &siteId);
 
-    // Read-only work under the store's lock.
-    Json read(const std::function<Json(SqliteDatabase &)> &work);
-
-    // Applies a change at most once per (site, request identity). The work runs
-    // inside a transaction; an ApiError it throws is rolled back and kept as
-    // the outcome, like a success. A reused identity with another fingerprint
-    // is refused without touching the stored outcome.
+    // Applies a change at most once per (site, request identity), also when
+    // several servers receive the identity at once. The work runs inside a
+    // transaction; an ApiError it throws is rolled back and kept as the
+    // outcome, like a success. A reused identity with another fingerprint is
+    // refused without touching the stored outcome.
     ChangeOutcome applyChange(const std::string &siteId, const std::string &requestId, const std::string &fingerprint,
-                              const std::function<std::pair<int, Json>(SqliteDatabase &)> &work);
+                              const std::function<std::pair<int, Json>(SqlConnection &)> &work);
+
+    // True when the database answers; otherwise why not.
+    bool healthy(std::string &problem);
+
+    enum class Access { Read, Write };
+    // Runs work in one transaction and returns what it returns. A conflict
+    // with a concurrent transaction reruns the work from the start, so it
+    // must leave nothing behind outside the database.
+    template<typename Work>
+    auto transaction(Access access, Work &&work)
+    {
+        using Result = std::invoke_result_t<Work &, SqlConnection &>;
+        if constexpr (std::is_void_v<Result>) {
+            run(access, [&](SqlConnection &db) { work(db); });
+        } else {
+            std::optional<Result> result;
+            run(access, [&](SqlConnection &db) { result.emplace(work(db)); });
+            return std::move(*result);
+        }
+    }
+    template<typename Work>
+    auto read(Work &&work)
+    {
+        return transaction(Access::Read, std::forward<Work>(work));
+    }
+    template<typename Work>
+    auto write(Work &&work)
+    {
+        return transaction(Access::Write, std::forward<Work>(work));
+    }
 
 private:
-    void createSchema();
-    void loadSite(const Json &site);
+    void run(Access access, const std::function<void(SqlConnection &)> &work);
+    static void loadSite(SqlConnection &db, const Json &site);
 
-    std::mutex m_mutex;
-    SqliteDatabase m_db;
+    bool m_postgres;
+    SqlPool m_pool;
 };

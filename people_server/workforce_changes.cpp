@@ -18,7 +18,7 @@ std::string newId(const char *prefix)
     return std::string(prefix) + PasswordHasher::randomToken(9);
 }
 
-bool referenceTaken(SqliteDatabase &db, const std::string &personRef)
+bool referenceTaken(SqlConnection &db, const std::string &personRef)
 {
     auto st = db.prepare("SELECT 1 FROM people WHERE person_ref = ?1");
     st.bind(1, personRef);
@@ -27,7 +27,7 @@ bool referenceTaken(SqliteDatabase &db, const std::string &personRef)
 
 } // namespace
 
-WorkforceChanges::WorkforceChanges(SqliteDatabase &db, std::string siteId, std::string requestId)
+WorkforceChanges::WorkforceChanges(SqlConnection &db, std::string siteId, std::string requestId)
     : m_db(db)
     , m_siteId(std::move(siteId))
     , m_requestId(std::move(requestId))
@@ -67,22 +67,21 @@ void WorkforceChanges::checkTrackerFree(const std::string &mac)
 std::int64_t WorkforceChanges::openAssignment(const std::string &personId, const std::string &mac,
                                               const std::string &reason)
 {
-    m_db.prepare("INSERT INTO assignments(site_id, person_id, device_mac, valid_from, reason) "
-                 "VALUES(?1, ?2, ?3, ?4, ?5)")
-        .bind(1, m_siteId)
-        .bind(2, personId)
-        .bind(3, mac)
-        .bind(4, WorkforceRows::nowText())
-        .bind(5, reason)
-        .run();
-    return m_db.lastInsertRowId();
+    auto st = m_db.prepare("INSERT INTO assignments(site_id, person_id, device_mac, valid_from, reason) "
+                           "VALUES(?1, ?2, ?3, ?4, ?5) RETURNING id");
+    st.bind(1, m_siteId).bind(2, personId).bind(3, mac).bind(4, WorkforceRows::nowText()).bind(5, reason);
+    if (!st.step())
+        throw SqlError("the new assignment has no id");
+    return st.integer(0);
 }
 
-void WorkforceChanges::closeAssignment(std::int64_t id)
+void WorkforceChanges::closeAssignment(std::int64_t id, const std::string &reason)
 {
-    m_db.prepare("UPDATE assignments SET valid_to = ?1 WHERE id = ?2")
+    // The reason it was issued stays; why it ended goes beside it.
+    m_db.prepare("UPDATE assignments SET valid_to = ?1, return_reason = ?2 WHERE id = ?3")
         .bind(1, WorkforceRows::nowText())
-        .bind(2, id)
+        .bind(2, reason.empty() ? std::nullopt : std::optional(reason))
+        .bind(3, id)
         .run();
 }
 
@@ -120,10 +119,7 @@ WorkforceChanges::Reply WorkforceChanges::assignment(const Json &body)
     if (action == "return") {
         if (!current)
             throw ApiError(409, "The worker holds no Brisel to return.");
-        closeAssignment(current->id);
-        // The history shows why the Brisel came back.
-        if (!reason.empty())
-            m_db.prepare("UPDATE assignments SET reason = ?1 WHERE id = ?2").bind(1, reason).bind(2, current->id).run();
+        closeAssignment(current->id, reason);
         reply["assignment"] = *WorkforceRows::assignment(m_db, current->id);
         return {200, reply};
     }
@@ -137,7 +133,7 @@ WorkforceChanges::Reply WorkforceChanges::assignment(const Json &body)
     checkTrackerFree(mac);
 
     if (current) {
-        closeAssignment(current->id);
+        closeAssignment(current->id, reason);
         reply["closedAssignment"] = *WorkforceRows::assignment(m_db, current->id);
     }
     const std::int64_t id = openAssignment(personId, mac, reason);
@@ -277,7 +273,7 @@ WorkforceChanges::Reply WorkforceChanges::attachWorker(const Json &body)
     return {201, reply};
 }
 
-Json WorkforceChanges::lookup(SqliteDatabase &db, const std::string &siteId, const Json &body)
+Json WorkforceChanges::lookup(SqlConnection &db, const std::string &siteId, const Json &body)
 {
     if (!has(body, "personRef") || !body.at("personRef").is_string())
         throw ApiError(422, "personRef is required.");

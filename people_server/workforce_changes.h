@@ -1,7 +1,7 @@
 #pragma once
 
 #include "json_fields.h"
-#include "sqlite_database.h"
+#include "sql_connection.h"
 
 #include <string>
 #include <utility>
@@ -14,7 +14,7 @@ class WorkforceChanges final
 public:
     using Reply = std::pair<int, Json>;
 
-    WorkforceChanges(SqliteDatabase &db, std::string siteId, std::string requestId);
+    WorkforceChanges(SqlConnection &db, std::string siteId, std::string requestId);
 
     Reply assignment(const Json &body);
     Reply addWorker(const Json &body);
@@ -23,7 +23,7 @@ public:
     Reply attachWorker(const Json &body);
 
     // Read-only: finds a person of any site by exact reference.
-    static Json lookup(SqliteDatabase &db, const std::string &siteId, const Json &body);
+    static Json lookup(SqlConnection &db, const std::string &siteId, const Json &body);
 
 private:
     struct OpenAssignment
@@ -34,11 +34,11 @@ private:
     std::optional<OpenAssignment> openAssignmentOf(const std::string &personId);
     void checkTrackerFree(const std::string &mac);
     std::int64_t openAssignment(const std::string &personId, const std::string &mac, const std::string &reason);
-    void closeAssignment(std::int64_t id);
+    void closeAssignment(std::int64_t id, const std::string &reason);
     std::optional<std::string> contractorChoice(const Json &body, bool mustBeActive);
     Json receipt() const;
 
-    SqliteDatabase &m_db;
+    SqlConnection &m_db;
     std::string m_siteId;
     std::string m_requestId;
 };

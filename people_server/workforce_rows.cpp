@@ -13,7 +13,7 @@ constexpr const char *personSelect =
     "FROM memberships m JOIN people p ON p.id = m.person_id "
     "LEFT JOIN contractors c ON c.id = m.contractor_id ";
 
-Json personFrom(const SqliteStatement &st)
+Json personFrom(const SqlStatement &st)
 {
     Json row;
     row["id"] = st.text(0);
@@ -29,7 +29,7 @@ Json personFrom(const SqliteStatement &st)
 
 constexpr const char *contractorSelect = "SELECT id, name, reference, active FROM contractors ";
 
-Json contractorFrom(const SqliteStatement &st)
+Json contractorFrom(const SqlStatement &st)
 {
     Json row;
     row["id"] = st.text(0);
@@ -40,9 +40,9 @@ Json contractorFrom(const SqliteStatement &st)
 }
 
 constexpr const char *assignmentSelect =
-    "SELECT id, person_id, device_mac, valid_from, valid_to, reason FROM assignments ";
+    "SELECT id, person_id, device_mac, valid_from, valid_to, reason, return_reason FROM assignments ";
 
-Json assignmentFrom(const SqliteStatement &st)
+Json assignmentFrom(const SqlStatement &st)
 {
     Json row;
     row["id"] = st.integer(0);
@@ -51,6 +51,7 @@ Json assignmentFrom(const SqliteStatement &st)
     row["validFrom"] = st.text(3);
     row["validTo"] = st.isNull(4) ? Json(nullptr) : Json(st.text(4));
     row["reason"] = st.text(5);
+    row["returnReason"] = st.isNull(6) ? Json(nullptr) : Json(st.text(6));
     return row;
 }
 
@@ -89,7 +90,7 @@ bool isMac(const std::string &mac)
     return true;
 }
 
-Json snapshot(SqliteDatabase &db, const std::string &siteId)
+Json snapshot(SqlConnection &db, const std::string &siteId)
 {
     Json reply;
     reply["capability"] = capability;
@@ -100,28 +101,31 @@ Json snapshot(SqliteDatabase &db, const std::string &siteId)
 
     Json people = Json::array();
     auto ps = db.prepare(std::string(personSelect)
-                         + "WHERE m.site_id = ?1 ORDER BY m.display_name COLLATE NOCASE, m.person_id");
+                         + "WHERE m.site_id = ?1 ORDER BY " + db.caselessOrder("m.display_name") + ", "
+                         + db.byteOrder("m.person_id"));
     ps.bind(1, siteId);
     while (ps.step())
         people.push_back(personFrom(ps));
     reply["people"] = std::move(people);
 
     Json contractors = Json::array();
-    auto cs = db.prepare(std::string(contractorSelect) + "WHERE site_id = ?1 ORDER BY name COLLATE NOCASE, id");
+    auto cs = db.prepare(std::string(contractorSelect) + "WHERE site_id = ?1 ORDER BY " + db.caselessOrder("name") + ", "
+                         + db.byteOrder("id"));
     cs.bind(1, siteId);
     while (cs.step())
         contractors.push_back(contractorFrom(cs));
     reply["contractors"] = std::move(contractors);
 
     Json assignments = Json::array();
-    auto as = db.prepare(std::string(assignmentSelect) + "WHERE site_id = ?1 ORDER BY valid_from, id");
+    auto as = db.prepare(std::string(assignmentSelect) + "WHERE site_id = ?1 ORDER BY " + db.byteOrder("valid_from")
+                         + ", id");
     as.bind(1, siteId);
     while (as.step())
         assignments.push_back(assignmentFrom(as));
     reply["assignments"] = std::move(assignments);
 
     Json trackers = Json::array();
-    auto ts = db.prepare("SELECT mac, name FROM trackers WHERE site_id = ?1 ORDER BY rowid");
+    auto ts = db.prepare("SELECT mac, name FROM trackers WHERE site_id = ?1 ORDER BY seq, mac");
     ts.bind(1, siteId);
     while (ts.step()) {
         Json row;
@@ -134,7 +138,7 @@ Json snapshot(SqliteDatabase &db, const std::string &siteId)
     return reply;
 }
 
-std::optional<Json> person(SqliteDatabase &db, const std::string &siteId, const std::string &personId)
+std::optional<Json> person(SqlConnection &db, const std::string &siteId, const std::string &personId)
 {
     auto st = db.prepare(std::string(personSelect) + "WHERE m.site_id = ?1 AND m.person_id = ?2");
     st.bind(1, siteId).bind(2, personId);
@@ -143,7 +147,7 @@ std::optional<Json> person(SqliteDatabase &db, const std::string &siteId, const 
     return personFrom(st);
 }
 
-std::optional<Json> contractor(SqliteDatabase &db, const std::string &siteId, const std::string &contractorId)
+std::optional<Json> contractor(SqlConnection &db, const std::string &siteId, const std::string &contractorId)
 {
     auto st = db.prepare(std::string(contractorSelect) + "WHERE site_id = ?1 AND id = ?2");
     st.bind(1, siteId).bind(2, contractorId);
@@ -152,7 +156,7 @@ std::optional<Json> contractor(SqliteDatabase &db, const std::string &siteId, co
     return contractorFrom(st);
 }
 
-std::optional<Json> assignment(SqliteDatabase &db, std::int64_t assignmentId)
+std::optional<Json> assignment(SqlConnection &db, std::int64_t assignmentId)
 {
     auto st = db.prepare(std::string(assignmentSelect) + "WHERE id = ?1");
     st.bind(1, assignmentId);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "json_fields.h"
-#include "sqlite_database.h"
+#include "sql_connection.h"
 
 #include <optional>
 #include <string>
@@ -16,9 +16,9 @@ std::string nowText();
 std::string normalisedMac(const std::string &mac);
 bool isMac(const std::string &mac);
 
-Json snapshot(SqliteDatabase &db, const std::string &siteId);
-std::optional<Json> person(SqliteDatabase &db, const std::string &siteId, const std::string &personId);
-std::optional<Json> contractor(SqliteDatabase &db, const std::string &siteId, const std::string &contractorId);
-std::optional<Json> assignment(SqliteDatabase &db, std::int64_t assignmentId);
+Json snapshot(SqlConnection &db, const std::string &siteId);
+std::optional<Json> person(SqlConnection &db, const std::string &siteId, const std::string &personId);
+std::optional<Json> contractor(SqlConnection &db, const std::string &siteId, const std::string &contractorId);
+std::optional<Json> assignment(SqlConnection &db, std::int64_t assignmentId);
 
 } // namespace WorkforceRows

@@ -49,9 +49,18 @@ TEST_F(ChangesTest, IssueSwapAndReturnKeepHistory)
     EXPECT_EQ(now.at("deviceMac"), "aa:00:00:00:00:03");
     EXPECT_NE(now.at("id"), held.at("id"));
 
-    const Reply giveBack = post("/assignments", assignment("r-2", "return", "p-1", now.at("id")));
+    Json returnBody = assignment("r-2", "return", "p-1", now.at("id"));
+    returnBody["reason"] = "Battery worn out";
+    const Reply giveBack = post("/assignments", returnBody);
     ASSERT_EQ(giveBack.status, 200) << giveBack.body.dump();
     EXPECT_TRUE(openAssignmentOf("p-1").is_null());
+    // The custody history keeps why the Brisel was issued and adds why it came back.
+    const Json returned = giveBack.body.at("assignment");
+    EXPECT_EQ(returned.at("reason"), "Site administrator swap from workforce workspace");
+    EXPECT_EQ(returned.at("returnReason"), "Battery worn out");
+    EXPECT_EQ(snapshot().at("assignments").back(), returned);
+    EXPECT_EQ(swap.body.at("closedAssignment").at("returnReason"), "Site administrator swap from workforce workspace");
+    EXPECT_TRUE(swap.body.at("assignment").at("returnReason").is_null());
 
     const Reply issue = post("/assignments", assignment("r-3", "issue", "crew/7 a", nullptr, "aa:00:00:00:00:01"));
     ASSERT_EQ(issue.status, 201) << issue.body.dump();
