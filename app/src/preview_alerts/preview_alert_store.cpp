@@ -1,8 +1,8 @@
 #include "preview_alerts/preview_alert_store.h"
 
 #include "key_value_store.h"
+#include "system_sound/system_alert_sound.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -43,7 +43,7 @@ QString encodeAlerts(const QList<PreviewAlert> &alerts)
 
 PreviewAlertStore::PreviewAlertStore(QObject *parent)
     : QObject(parent)
-    , m_beep([] { QApplication::beep(); })
+    , m_beep([] { SystemAlertSound::play(); })
 {}
 
 PreviewAlertStore::~PreviewAlertStore()
