@@ -2,9 +2,11 @@
 
 #include "key_value_store.h"
 #include "preview_alerts/preview_alert_card.h"
+#include "preview_alerts/preview_alert_csv.h"
 #include "preview_alerts/preview_alert_picker.h"
 #include "preview_alerts/preview_alert_store.h"
 #include "test_support.h"
+#include "ui/file_chooser.h"
 #include "ui/transient_message.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -312,4 +315,40 @@ TEST_F(PreviewAlertsPageTest, LongSubjectIsCutWithAnEllipsis)
 
     pick("alert-subject", "Feeder A");
     EXPECT_EQ(subject->shownText(), "Feeder A");
+}
+
+TEST_F(PreviewAlertsPageTest, ExportsTheHistoryAsCsvToTheChosenFile)
+{
+    open(1);
+    triggerAndWait();
+    const QString folder = QDir::temp().filePath(QStringLiteral("alerts-export-%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(folder);
+    QString asked;
+    QString answer = QDir(folder).filePath(QStringLiteral("history.csv"));
+    FileChooser::setChooserForTesting([&](const QString &, const QString &suggested) {
+        asked = suggested;
+        return answer;
+    });
+    auto *button = child<QToolButton>("export-alerts");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->accessibleName().isEmpty());
+    button->click();
+    EXPECT_TRUE(asked.endsWith(QStringLiteral(".csv")));
+    QFile written(answer);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), previewAlertsCsv(store->events()));
+    EXPECT_EQ(page->findChild<TransientMessage *>()->text(), "Alert history exported.");
+
+    // A folder that cannot be written keeps nothing half-written and says so.
+    answer = QDir(folder).filePath(QStringLiteral("missing/history.csv"));
+    button->click();
+    EXPECT_FALSE(QFile::exists(answer));
+    EXPECT_EQ(page->findChild<TransientMessage *>()->text(),
+              "Could not write the file. Choose another folder and try again.");
+
+    // Cancelling writes nothing.
+    answer.clear();
+    button->click();
+    FileChooser::setChooserForTesting({});
+    QDir(folder).removeRecursively();
 }

@@ -2,8 +2,10 @@
 
 #include "key_value_store.h"
 #include "preview_alerts/preview_alert_card.h"
+#include "preview_alerts/preview_alert_csv.h"
 #include "preview_alerts/preview_alert_picker.h"
 #include "preview_alerts/preview_alert_store.h"
+#include "ui/file_chooser.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
 #include "ui/plain_label.h"
@@ -11,8 +13,10 @@
 #include "ui/title_bar.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -110,6 +114,10 @@ void PreviewAlertsPage::buildView()
         "TitleBar { background-color: #071625; border-bottom: 1px solid #173B4E; }"
         "QLabel { color: #FFFFFF; }"));
     bar->backButton()->setIcon(glyphIcon(Glyph::ArrowBack, Qt::white));
+    m_export = bar->addIconAction(Glyph::Download, QStringLiteral("Export alert history (CSV)"),
+                                  QStringLiteral("export-alerts"));
+    m_export->setIcon(glyphIcon(Glyph::Download, Qt::white));
+    connect(m_export, &QToolButton::clicked, this, &PreviewAlertsPage::exportHistory);
 
     auto *scroll = new QScrollArea(body());
     scroll->setObjectName(QStringLiteral("alerts-scroll"));
@@ -443,4 +451,23 @@ QCoro::Task<> PreviewAlertsPage::clearAlert(QString id)
             next = m_trigger;
         next->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void PreviewAlertsPage::exportHistory()
+{
+    if (!m_store || !m_store->isReady()) {
+        showMessage(QStringLiteral("The alerts are still being read. Try again in a moment."));
+        return;
+    }
+    const QString suggested = QStringLiteral("velmar-alerts-%1.csv")
+                                  .arg(QDate::currentDate().toString(Qt::ISODate));
+    const QString path = FileChooser::saveFileName(this, QStringLiteral("Export alert history"), suggested,
+                                                   QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const QByteArray csv = previewAlertsCsv(m_store->events());
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size() && file.commit();
+    showMessage(written ? QStringLiteral("Alert history exported.")
+                        : QStringLiteral("Could not write the file. Choose another folder and try again."));
 }

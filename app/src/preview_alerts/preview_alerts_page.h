@@ -15,6 +15,7 @@ class PreviewAlertStore;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 // The screen for raising simulated alerts by hand and reviewing and clearing
@@ -54,6 +55,8 @@ private:
     QCoro::Task<> loadOptions();
     QCoro::Task<> simulateAlert();
     QCoro::Task<> clearAlert(QString id);
+    // Writes the whole history as CSV to a file the user chooses.
+    void exportHistory();
 
     void pickLevel(int index);
     void pickScenario(int index);
@@ -78,6 +81,7 @@ private:
     QWidget *m_zoneRow = nullptr;
     QComboBox *m_zone = nullptr;
     QPushButton *m_trigger = nullptr;
+    QToolButton *m_export = nullptr;
     QLabel *m_activeHeading = nullptr;
     QLabel *m_noActive = nullptr;
     QVBoxLayout *m_activeList = nullptr;

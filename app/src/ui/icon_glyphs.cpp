@@ -49,6 +49,7 @@ char16_t codepoint(Glyph glyph)
     case Glyph::Search: return 0xE8B6;
     case Glyph::ArrowBack: return 0xE5C4;
     case Glyph::Close: return 0xE5CD;
+    case Glyph::Download: return 0xE2C4;
     }
     return 0xE88E;
 }

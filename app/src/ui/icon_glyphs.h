@@ -45,6 +45,7 @@ enum class Glyph {
     Search,
     ArrowBack,         // title bar back button
     Close,
+    Download,          // export to a file
 };
 
 // The one-character text that draws the glyph in the icon font.
