@@ -1,5 +1,7 @@
 #include "orvel_app.h"
 
+#include "app_window/about_dialog.h"
+#include "app_window/window_geometry.h"
 #include "floor_stats/floor_screens_registration.h"
 #include "theme/orvel_theme.h"
 #include "theme/theme_style.h"
@@ -8,7 +10,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLocale>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 OrvelApp::OrvelApp(const QString &apiUrl, QWidget *parent)
@@ -26,6 +30,29 @@ OrvelApp::OrvelApp(const QString &apiUrl, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_navigation);
     m_navigation->setRoot(createHomeScreen());
+
+    // Ctrl+Q on every platform (the standard Quit sequence is empty on
+    // Windows); it closes the window, so the open screens are asked first.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, [this] {
+        if (QWidget *top = window(); top != this)
+            top->close();
+    });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &OrvelApp::showAbout);
+}
+
+void OrvelApp::showAbout()
+{
+    if (m_aboutOpen)
+        return;
+    m_aboutOpen = true;
+    QPointer<OrvelApp> self(this);
+    [](QPointer<OrvelApp> app) -> QCoro::Task<> {
+        co_await AboutDialog::show(app);
+        if (app)
+            app->m_aboutOpen = false;
+    }(self);
 }
 
 Screen *OrvelApp::createHomeScreen() const
@@ -45,6 +72,9 @@ bool OrvelApp::event(QEvent *event)
                     m_watchedWindow->removeEventFilter(this);
                 m_watchedWindow = top;
                 top->installEventFilter(this);
+                // Before the window is first shown, so it opens where it was.
+                if (!top->isVisible())
+                    WindowGeometry::restore(top);
             }
         }
     }
@@ -53,11 +83,14 @@ bool OrvelApp::event(QEvent *event)
 
 bool OrvelApp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedWindow && event->type() == QEvent::Close && !m_closeConfirmed) {
-        event->ignore();
-        if (!m_closeAsking)
-            confirmWindowClose();
-        return true;
+    if (watched == m_watchedWindow && event->type() == QEvent::Close) {
+        if (!m_closeConfirmed) {
+            event->ignore();
+            if (!m_closeAsking)
+                confirmWindowClose();
+            return true;
+        }
+        WindowGeometry::save(m_watchedWindow);
     }
     return QWidget::eventFilter(watched, event);
 }

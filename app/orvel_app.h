@@ -37,10 +37,13 @@ private:
     // Closing the window asks the open screens first, so that nothing
     // typed (an unsaved floor plan) is lost by closing the window.
     QCoro::Task<> confirmWindowClose();
+    // F1; one dialog at a time.
+    void showAbout();
 
     const QString m_apiUrl;
     NavigationStack *m_navigation = nullptr;
     QPointer<QWidget> m_watchedWindow;
     bool m_closeAsking = false;
     bool m_closeConfirmed = false;
+    bool m_aboutOpen = false;
 };

@@ -22,6 +22,9 @@ int main(int argc, char** argv)
     // parallel never share a store file.
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    // Likewise for settings (QSettings), which never reach the user's own.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
 
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

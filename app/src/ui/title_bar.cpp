@@ -20,7 +20,7 @@ TitleBar::TitleBar(QWidget *parent)
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("back"));
     m_back->setAccessibleName(tr("Back"));
-    m_back->setToolTip(tr("Back"));
+    m_back->setToolTip(tr("Back (Esc or Alt+Left)"));
     m_back->setIcon(glyphIcon(Glyph::ArrowBack, kIconColor));
     m_back->setIconSize(QSize(24, 24));
     m_back->setAutoRaise(true);
