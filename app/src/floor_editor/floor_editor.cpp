@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +35,10 @@ const char *const titleBarStyle
       "QToolButton#back { background: transparent; border: none; border-radius: 8px; padding: 4px; }"
       "QToolButton#back:hover { background-color: #173B4E; }"
       "QToolButton#back:focus { border: 2px solid #4AD5E9; padding: 2px; }"
+      "QToolButton#floor-undo, QToolButton#floor-redo { background: transparent; border: none;"
+      "  border-radius: 8px; padding: 4px; }"
+      "QToolButton#floor-undo:hover, QToolButton#floor-redo:hover { background-color: #173B4E; }"
+      "QToolButton#floor-undo:focus, QToolButton#floor-redo:focus { border: 2px solid #4AD5E9; padding: 2px; }"
       "QPushButton#save-floor { background-color: #4AD5E9; color: #071625; border: none;"
       "  border-radius: 12px; padding: 8px 16px; font-weight: 700; }"
       "QPushButton#save-floor:focus { border: 2px solid #FFFFFF; }"
@@ -80,6 +85,8 @@ FloorEditor::FloorEditor(int level, QWidget *parent)
 {
     setObjectName(QStringLiteral("floor-editor"));
     buildView();
+    buildShortcuts();
+    m_model.setChangeListener([this](const FloorPlanChange &change) { planChanged(change); });
     refresh();
     load();
 }
@@ -98,6 +105,17 @@ void FloorEditor::buildView()
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QString::fromLatin1(titleBarStyle));
     bar->backButton()->setIcon(glyphIcon(Glyph::ArrowBack, Qt::white));
+    const auto historyAction = [&](Glyph glyph, const QString &name, const QString &keys, const char *id) {
+        QToolButton *button = bar->addIconAction(glyph, name + QStringLiteral(" (") + keys + QLatin1Char(')'),
+                                                 QString::fromLatin1(id));
+        button->setIcon(glyphIcon(glyph, Qt::white));
+        button->setAccessibleName(name);
+        return button;
+    };
+    m_undo = historyAction(Glyph::Undo, QStringLiteral("Undo"), QStringLiteral("Ctrl+Z"), "floor-undo");
+    m_redo = historyAction(Glyph::Redo, QStringLiteral("Redo"), QStringLiteral("Ctrl+Shift+Z"), "floor-redo");
+    connect(m_undo, &QToolButton::clicked, this, &FloorEditor::undo);
+    connect(m_redo, &QToolButton::clicked, this, &FloorEditor::redo);
     m_save = bar->addTextAction(QStringLiteral("Save"), Glyph::Save, QStringLiteral("save-floor"));
     m_save->setIcon(glyphIcon(Glyph::Save, background));
     m_save->setAccessibleName(QStringLiteral("Save"));
@@ -139,14 +157,10 @@ void FloorEditor::buildView()
         refresh();
     });
     connect(m_controls, &FloorEditorControls::finishZoneRequested, this, [this] { finishZone(); });
-    connect(m_controls, &FloorEditorControls::removeItemRequested, this, [this](qsizetype index) {
-        m_model.removeItem(index);
-        refresh();
-    });
-    connect(m_controls, &FloorEditorControls::removeZoneRequested, this, [this](qsizetype index) {
-        m_model.removeZone(index);
-        refresh();
-    });
+    connect(m_controls, &FloorEditorControls::removeItemRequested, this,
+            [this](qsizetype index) { m_model.removeItem(index); });
+    connect(m_controls, &FloorEditorControls::removeZoneRequested, this,
+            [this](qsizetype index) { m_model.removeZone(index); });
 
     // Wide: the plan panel fills the left, the controls scroll on their own
     // at the right.
@@ -179,6 +193,40 @@ void FloorEditor::buildView()
     m_pages->addWidget(m_stackedScroll);
 
     m_pages->setCurrentIndex(0);
+}
+
+void FloorEditor::buildShortcuts()
+{
+    // A text field keeps Ctrl+Z for its own text; everywhere else on the
+    // screen the keys act on the plan.
+    const auto bind = [this](QKeySequence keys, void (FloorEditor::*action)()) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), &FloorEditor::undo);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &FloorEditor::redo);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Y), &FloorEditor::redo);
+    auto *saveKeys = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKeys->setContext(Qt::WindowShortcut);
+    connect(saveKeys, &QShortcut::activated, this, [this] { save(); });
+}
+
+void FloorEditor::undo()
+{
+    if (m_model.isLoaded() && !m_askingName)
+        m_model.undo();
+}
+
+void FloorEditor::redo()
+{
+    if (m_model.isLoaded() && !m_askingName)
+        m_model.redo();
+}
+
+void FloorEditor::planChanged(const FloorPlanChange &)
+{
+    refresh();
 }
 
 bool FloorEditor::eventFilter(QObject *watched, QEvent *event)
@@ -220,6 +268,8 @@ void FloorEditor::applyLayout()
 void FloorEditor::refresh()
 {
     m_save->setEnabled(m_model.canSave());
+    m_undo->setEnabled(m_model.isLoaded() && m_model.canUndo());
+    m_redo->setEnabled(m_model.isLoaded() && m_model.canRedo());
     if (!m_model.isLoaded()) {
         m_pages->setCurrentIndex(0);
         return;
@@ -306,7 +356,6 @@ QCoro::Task<> FloorEditor::addItem(QString kind, QPointF point)
     if (!self || !name)
         co_return;
     m_model.addItem(*name, kind, point);
-    refresh();
 }
 
 QCoro::Task<> FloorEditor::finishZone()
@@ -323,7 +372,6 @@ QCoro::Task<> FloorEditor::finishZone()
     if (!self || !name)
         co_return;
     m_model.finishZone(*name);
-    refresh();
 }
 
 QCoro::Task<std::optional<QString>> FloorEditor::askName(QString title, QString prefilled)

@@ -30,6 +30,7 @@ class QHBoxLayout;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 class FloorEditor final : public Screen
@@ -53,6 +54,13 @@ public:
     FloorPlanPanel *planPanel() const { return m_plan; }
     FloorEditorControls *controls() const { return m_controls; }
     QPushButton *saveButton() const { return m_save; }
+    QToolButton *undoButton() const { return m_undo; }
+    QToolButton *redoButton() const { return m_redo; }
+
+    // Takes the last change of the plan back, or makes it again; also
+    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
+    void undo();
+    void redo();
 
     // A tap on the plan at a point in fractions.
     void tap(QPointF point);
@@ -73,7 +81,9 @@ protected:
 
 private:
     void buildView();
+    void buildShortcuts();
     void refresh();
+    void planChanged(const FloorPlanChange &change);
     void applyLayout();
 
     QCoro::Task<> load();
@@ -88,6 +98,8 @@ private:
     bool m_layoutPlaced = false;
 
     QPushButton *m_save = nullptr;
+    QToolButton *m_undo = nullptr;
+    QToolButton *m_redo = nullptr;
     QStackedWidget *m_pages = nullptr;
     BusyIndicator *m_busy = nullptr;
     QWidget *m_wideLayoutPage = nullptr;

@@ -61,7 +61,11 @@ FloorEditorModel::TapResult FloorEditorModel::tap(QPointF point)
 
 void FloorEditorModel::addItem(const QString &name, const QString &kind, QPointF point)
 {
-    m_document.items().append(FloorItem(name, kind, point.x(), point.y()));
+    FloorPlanEdit edit;
+    edit.kind = FloorPlanEdit::Kind::InsertItem;
+    edit.index = m_document.items().size();
+    edit.itemAfter = FloorItem(name, kind, point.x(), point.y());
+    record(std::move(edit));
 }
 
 void FloorEditorModel::undoPoint()
@@ -86,21 +90,209 @@ bool FloorEditorModel::finishZone(const QString &name)
 {
     if (checkFinishZone() || !isZoneTool(m_tool))
         return false;
-    m_document.zones().append(FloorZone(name, m_tool, m_pendingPoints));
+    FloorPlanEdit edit;
+    edit.kind = FloorPlanEdit::Kind::InsertZone;
+    edit.index = m_document.zones().size();
+    edit.zoneAfter = FloorZone(name, m_tool, m_pendingPoints);
     m_pendingPoints.clear();
+    record(std::move(edit));
     return true;
 }
 
 void FloorEditorModel::removeItem(qsizetype index)
 {
-    if (index >= 0 && index < m_document.items().size())
-        m_document.items().removeAt(index);
+    if (index < 0 || index >= m_document.items().size())
+        return;
+    FloorPlanEdit edit;
+    edit.kind = FloorPlanEdit::Kind::RemoveItem;
+    edit.index = index;
+    edit.itemBefore = m_document.items()[index];
+    record(std::move(edit));
 }
 
 void FloorEditorModel::removeZone(qsizetype index)
 {
-    if (index >= 0 && index < m_document.zones().size())
+    if (index < 0 || index >= m_document.zones().size())
+        return;
+    FloorPlanEdit edit;
+    edit.kind = FloorPlanEdit::Kind::RemoveZone;
+    edit.index = index;
+    edit.zoneBefore = m_document.zones()[index];
+    record(std::move(edit));
+}
+
+void FloorEditorModel::moveItem(qsizetype index, QPointF point)
+{
+    if (index < 0 || index >= m_document.items().size())
+        return;
+    const QPointF clamped(std::clamp(point.x(), 0.0, 1.0), std::clamp(point.y(), 0.0, 1.0));
+    const FloorItem &item = m_document.items()[index];
+    if (item.position() == clamped)
+        return;
+    FloorPlanEdit edit;
+    edit.kind = FloorPlanEdit::Kind::ChangeItem;
+    edit.index = index;
+    edit.itemBefore = item;
+    edit.itemAfter = item.movedTo(clamped);
+    record(std::move(edit));
+}
+
+void FloorEditorModel::renameItem(qsizetype index, const QString &name)
+{
+    if (index < 0 || index >= m_document.items().size())
+        return;
+    const FloorItem &item = m_document.items()[index];
+    if (item.name() == name)
+        return;
+    FloorPlanEdit edit;
+    edit.kind = FloorPlanEdit::Kind::ChangeItem;
+    edit.index = index;
+    edit.itemBefore = item;
+    edit.itemAfter = item.renamed(name);
+    record(std::move(edit));
+}
+
+void FloorEditorModel::renameZone(qsizetype index, const QString &name)
+{
+    if (index < 0 || index >= m_document.zones().size())
+        return;
+    const FloorZone &zone = m_document.zones()[index];
+    if (zone.name() == name)
+        return;
+    FloorPlanEdit edit;
+    edit.kind = FloorPlanEdit::Kind::ChangeZone;
+    edit.index = index;
+    edit.zoneBefore = zone;
+    edit.zoneAfter = zone.renamed(name);
+    record(std::move(edit));
+}
+
+void FloorEditorModel::removeSelected()
+{
+    if (!m_selection)
+        return;
+    if (m_selection->zone)
+        removeZone(m_selection->index);
+    else
+        removeItem(m_selection->index);
+}
+
+void FloorEditorModel::renameSelected(const QString &name)
+{
+    if (!m_selection)
+        return;
+    if (m_selection->zone)
+        renameZone(m_selection->index, name);
+    else
+        renameItem(m_selection->index, name);
+}
+
+void FloorEditorModel::replacePlan(FloorPlanDocument plan)
+{
+    FloorPlanEdit edit;
+    edit.kind = FloorPlanEdit::Kind::ReplacePlan;
+    edit.planBefore = std::make_shared<const FloorPlanDocument>(m_document);
+    edit.planAfter = std::make_shared<const FloorPlanDocument>(std::move(plan));
+    record(std::move(edit));
+}
+
+bool FloorEditorModel::undo()
+{
+    const auto edit = m_history.takeUndo();
+    if (!edit)
+        return false;
+    apply(*edit);
+    return true;
+}
+
+bool FloorEditorModel::redo()
+{
+    const auto edit = m_history.takeRedo();
+    if (!edit)
+        return false;
+    apply(*edit);
+    return true;
+}
+
+void FloorEditorModel::select(std::optional<FloorSelection> selection)
+{
+    if (selection) {
+        const qsizetype count = selection->zone ? m_document.zones().size() : m_document.items().size();
+        if (selection->index < 0 || selection->index >= count)
+            return;
+    }
+    m_selection = selection;
+}
+
+std::optional<QString> FloorEditorModel::selectedName() const
+{
+    if (!m_selection)
+        return std::nullopt;
+    return m_selection->zone ? m_document.zones()[m_selection->index].name()
+                             : m_document.items()[m_selection->index].name();
+}
+
+void FloorEditorModel::record(FloorPlanEdit edit)
+{
+    apply(edit);
+    m_history.record(std::move(edit));
+}
+
+void FloorEditorModel::apply(const FloorPlanEdit &edit)
+{
+    using Kind = FloorPlanEdit::Kind;
+    using Change = FloorPlanChange::Kind;
+    const qsizetype index = edit.index;
+    // The selection follows its element while others come and go.
+    const auto shift = [&](bool zone, qsizetype by) {
+        if (!m_selection || m_selection->zone != zone)
+            return;
+        if (by < 0 && m_selection->index == index)
+            m_selection.reset();
+        else if (m_selection->index >= index)
+            m_selection->index += by;
+    };
+    switch (edit.kind) {
+    case Kind::InsertItem:
+        m_document.items().insert(index, *edit.itemAfter);
+        shift(false, 1);
+        notify(Change::ItemInserted, index);
+        return;
+    case Kind::RemoveItem:
+        m_document.items().removeAt(index);
+        shift(false, -1);
+        notify(Change::ItemRemoved, index);
+        return;
+    case Kind::ChangeItem:
+        m_document.items()[index] = *edit.itemAfter;
+        notify(Change::ItemChanged, index);
+        return;
+    case Kind::InsertZone:
+        m_document.zones().insert(index, *edit.zoneAfter);
+        shift(true, 1);
+        notify(Change::ZoneInserted, index);
+        return;
+    case Kind::RemoveZone:
         m_document.zones().removeAt(index);
+        shift(true, -1);
+        notify(Change::ZoneRemoved, index);
+        return;
+    case Kind::ChangeZone:
+        m_document.zones()[index] = *edit.zoneAfter;
+        notify(Change::ZoneChanged, index);
+        return;
+    case Kind::ReplacePlan:
+        m_document = *edit.planAfter;
+        m_selection.reset();
+        notify(Change::Reset, 0);
+        return;
+    }
+}
+
+void FloorEditorModel::notify(FloorPlanChange::Kind kind, qsizetype index)
+{
+    if (m_listener)
+        m_listener(FloorPlanChange{kind, index});
 }
 
 FloorEditorModel::SaveStart FloorEditorModel::beginSave()

@@ -13,7 +13,9 @@
 // While a zone is being drawn (corners pending) no other tool can be chosen,
 // and saving or leaving is held back.
 
+#include "floor_editor/floor_edit_history.h"
 #include "floor_editor/floor_plan_document.h"
+#include "floor_editor/floor_plan_edit.h"
 
 #include <QList>
 #include <QPointF>
@@ -22,7 +24,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+// The element chosen with the Select tool or in the list.
+struct FloorSelection
+{
+    bool zone = false;
+    qsizetype index = 0;
+    bool operator==(const FloorSelection &other) const = default;
+};
 
 class FloorEditorModel final
 {
@@ -83,6 +94,33 @@ public:
 
     void removeItem(qsizetype index);
     void removeZone(qsizetype index);
+    // The item at a new place, in fractions clamped to 0..1.
+    void moveItem(qsizetype index, QPointF point);
+    void renameItem(qsizetype index, const QString &name);
+    void renameZone(qsizetype index, const QString &name);
+    // Removes or renames whatever the selection names.
+    void removeSelected();
+    void renameSelected(const QString &name);
+    // Takes another plan over whole (dimensions and field texts included),
+    // as one step that undo takes back.
+    void replacePlan(FloorPlanDocument plan);
+
+    // Every change of the items and zones above is one step; the applied
+    // dimensions are not (they change only on loading and saving).
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    bool undo();
+    bool redo();
+
+    std::optional<FloorSelection> selection() const { return m_selection; }
+    // Ignored for an element that does not exist.
+    void select(std::optional<FloorSelection> selection);
+    // The name of the selected element as a string, if it has one.
+    std::optional<QString> selectedName() const;
+
+    // Told of every change of the items and zones, after it is made.
+    using ChangeListener = std::function<void(const FloorPlanChange &)>;
+    void setChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
 
     // Save, first half: a refusal message, or the text to write (the plan
     // then takes the field dimensions and saving is under way).
@@ -116,6 +154,10 @@ public:
     static QPointF planPoint(QPointF position, QSizeF canvas);
 
 private:
+    void record(FloorPlanEdit edit);
+    void apply(const FloorPlanEdit &edit);
+    void notify(FloorPlanChange::Kind kind, qsizetype index);
+
     int m_level;
     FloorPlanDocument m_document;
     QString m_tool;
@@ -124,4 +166,7 @@ private:
     bool m_saving = false;
     bool m_exitConfirmed = false;
     QString m_savedState;
+    FloorEditHistory m_history;
+    std::optional<FloorSelection> m_selection;
+    ChangeListener m_listener;
 };

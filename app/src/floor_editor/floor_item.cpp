@@ -1,5 +1,6 @@
 #include "floor_editor/floor_item.h"
 
+#include "floor_editor/asset_kind.h"
 #include "floor_editor/floor_json_access.h"
 
 FloorItem::FloorItem(const QString &name, const QString &type, double x, double y)
@@ -9,11 +10,41 @@ FloorItem::FloorItem(const QString &name, const QString &type, double x, double 
     m_json["type"] = type.toStdString();
     m_json["x"] = x;
     m_json["y"] = y;
+    readDrawingMembers();
 }
 
 FloorItem::FloorItem(nlohmann::ordered_json json)
     : m_json(std::move(json))
-{}
+{
+    readDrawingMembers();
+}
+
+void FloorItem::readDrawingMembers()
+{
+    const auto x = FloorJson::numberMember(m_json, "x");
+    const auto y = FloorJson::numberMember(m_json, "y");
+    m_position = x && y ? std::optional<QPointF>(QPointF(*x, *y)) : std::nullopt;
+    const auto type = m_json.find("type");
+    const AssetKind &kind = type != m_json.end() && type->is_string()
+                                ? assetKindFor(std::string_view(type->get_ref<const std::string &>()))
+                                : assetKindFor(std::string_view());
+    m_kindRow = qsizetype(&kind - assetKinds().constData());
+}
+
+FloorItem FloorItem::movedTo(QPointF position) const
+{
+    nlohmann::ordered_json json = m_json;
+    json["x"] = position.x();
+    json["y"] = position.y();
+    return FloorItem(std::move(json));
+}
+
+FloorItem FloorItem::renamed(const QString &name) const
+{
+    nlohmann::ordered_json json = m_json;
+    json["name"] = name.toStdString();
+    return FloorItem(std::move(json));
+}
 
 std::optional<FloorItem> FloorItem::fromJson(nlohmann::ordered_json value)
 {
@@ -32,11 +63,3 @@ std::optional<QString> FloorItem::type() const
     return FloorJson::stringMember(m_json, "type");
 }
 
-std::optional<QPointF> FloorItem::position() const
-{
-    const auto x = FloorJson::numberMember(m_json, "x");
-    const auto y = FloorJson::numberMember(m_json, "y");
-    if (!x || !y)
-        return std::nullopt;
-    return QPointF(*x, *y);
-}

@@ -27,13 +27,25 @@ public:
     std::optional<QString> name() const;
     std::optional<QString> type() const;
     // Absent unless "x" and "y" are both finite numbers (not checked to lie
-    // within 0 to 1).
-    std::optional<QPointF> position() const;
+    // within 0 to 1). Read once when the item is made, so drawing a frame
+    // looks nothing up.
+    std::optional<QPointF> position() const { return m_position; }
+    // The row of assetKinds() it is drawn with (a custom item for an unknown
+    // or missing kind).
+    qsizetype kindRow() const { return m_kindRow; }
+
+    // The same item with "x" and "y" (or "name") replaced in place; every
+    // other member stays as it is, in its order.
+    FloorItem movedTo(QPointF position) const;
+    FloorItem renamed(const QString &name) const;
 
     bool operator==(const FloorItem &other) const { return m_json == other.m_json; }
 
 private:
     explicit FloorItem(nlohmann::ordered_json json);
+    void readDrawingMembers();
 
     nlohmann::ordered_json m_json;
+    std::optional<QPointF> m_position;
+    qsizetype m_kindRow = 0;
 };

@@ -11,11 +11,21 @@ FloorZone::FloorZone(const QString &name, const QString &type, const QList<QPoin
     m_json["name"] = name.toStdString();
     m_json["type"] = type.toStdString();
     m_json["points"] = std::move(corners);
+    readDrawingMembers();
 }
 
 FloorZone::FloorZone(nlohmann::ordered_json json)
     : m_json(std::move(json))
-{}
+{
+    readDrawingMembers();
+}
+
+FloorZone FloorZone::renamed(const QString &name) const
+{
+    nlohmann::ordered_json json = m_json;
+    json["name"] = name.toStdString();
+    return FloorZone(std::move(json));
+}
 
 std::optional<FloorZone> FloorZone::fromJson(nlohmann::ordered_json value)
 {
@@ -34,21 +44,24 @@ std::optional<QString> FloorZone::type() const
     return FloorJson::stringMember(m_json, "type");
 }
 
-std::optional<QList<QPointF>> FloorZone::points() const
+void FloorZone::readDrawingMembers()
 {
+    const auto type = m_json.find("type");
+    m_noGo = type != m_json.end() && type->is_string() && type->get_ref<const std::string &>() == "No-go zone";
+    m_points.reset();
     const auto found = m_json.find("points");
     if (found == m_json.end() || !found->is_array())
-        return std::nullopt;
+        return;
     QList<QPointF> corners;
     corners.reserve(qsizetype(found->size()));
     for (const auto &point : *found) {
         if (!point.is_array() || point.size() != 2)
-            return std::nullopt;
+            return;
         const auto x = FloorJson::finiteNumber(point[0]);
         const auto y = FloorJson::finiteNumber(point[1]);
         if (!x || !y)
-            return std::nullopt;
+            return;
         corners.append(QPointF(*x, *y));
     }
-    return corners;
+    m_points = std::move(corners);
 }

@@ -26,13 +26,21 @@ public:
     std::optional<QString> name() const;
     std::optional<QString> type() const;
     // The corners, absent unless "points" is an array whose every element is
-    // an array of exactly two finite numbers.
-    std::optional<QList<QPointF>> points() const;
+    // an array of exactly two finite numbers. Read once when the zone is made.
+    const std::optional<QList<QPointF>> &points() const { return m_points; }
+    // Drawn in the no-go colour ("type" is "No-go zone").
+    bool isNoGo() const { return m_noGo; }
+
+    // The same zone with "name" replaced in place.
+    FloorZone renamed(const QString &name) const;
 
     bool operator==(const FloorZone &other) const { return m_json == other.m_json; }
 
 private:
     explicit FloorZone(nlohmann::ordered_json json);
+    void readDrawingMembers();
 
     nlohmann::ordered_json m_json;
+    std::optional<QList<QPointF>> m_points;
+    bool m_noGo = false;
 };

@@ -50,6 +50,9 @@ char16_t codepoint(Glyph glyph)
     case Glyph::ArrowBack: return 0xE5C4;
     case Glyph::Close: return 0xE5CD;
     case Glyph::Download: return 0xE2C4;
+    case Glyph::Undo: return 0xE166;
+    case Glyph::Redo: return 0xE15A;
+    case Glyph::Upload: return 0xE2C6;
     }
     return 0xE88E;
 }

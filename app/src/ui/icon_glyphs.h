@@ -46,6 +46,9 @@ enum class Glyph {
     ArrowBack,         // title bar back button
     Close,
     Download,          // export to a file
+    Undo,
+    Redo,
+    Upload,            // import from a file
 };
 
 // The one-character text that draws the glyph in the icon font.
