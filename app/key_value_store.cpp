@@ -1,5 +1,7 @@
 #include "key_value_store.h"
 
+#include "store_folder.h"
+
 #include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QDir>
@@ -13,22 +15,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <objbase.h>
-#include <knownfolders.h>
-#include <shlobj.h>
-#include <winver.h>
-#ifdef _MSC_VER
-#pragma comment(lib, "version.lib")
-#pragma comment(lib, "shell32.lib")
-#pragma comment(lib, "ole32.lib")
-#endif
-#endif
 
 namespace {
 
@@ -94,83 +80,15 @@ std::string prefixed(const QString &key)
 
 QString KeyValueStore::cleanFolderName(const QString &name)
 {
-    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
-    QString cleaned = name;
-    for (QChar &c : cleaned) {
-        if (forbidden.contains(c))
-            c = QLatin1Char('_');
-    }
-    qsizetype end = cleaned.size();
-    while (end > 0 && cleaned.at(end - 1).isSpace())
-        --end;
-    while (end > 0 && cleaned.at(end - 1) == QLatin1Char('.'))
-        --end;
-    cleaned.truncate(std::min<qsizetype>(end, 255));
-    return cleaned;
+    return QString::fromStdU16String(StoreFolder::cleanName(name.toStdU16String()));
 }
 
 #ifdef Q_OS_WIN
 
-namespace {
-
-// One string of the program's version resource, language 0409, from code
-// page 04e4 or, when it is not there, 04b0; cleaned, empty when absent.
-QString versionString(const QByteArray &resource, const wchar_t *name)
-{
-    for (const wchar_t *codePage : {L"040904e4", L"040904b0"}) {
-        const std::wstring query = std::wstring(L"\\StringFileInfo\\") + codePage + L"\\" + name;
-        void *value = nullptr;
-        UINT length = 0;
-        if (VerQueryValueW(resource.constData(), query.c_str(), &value, &length) && value
-            && length > 0) {
-            // The length counts characters, the terminating null included.
-            QString text = QString::fromWCharArray(static_cast<const wchar_t *>(value), int(length));
-            while (text.endsWith(QChar(u'\0')))
-                text.chop(1);
-            return KeyValueStore::cleanFolderName(text);
-        }
-    }
-    return {};
-}
-
-} // namespace
-
 QString KeyValueStore::directory()
 {
-    PWSTR roaming = nullptr;
-    if (FAILED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &roaming))) {
-        CoTaskMemFree(roaming);
-        return {};
-    }
-    QString base = QDir::fromNativeSeparators(QString::fromWCharArray(roaming));
-    CoTaskMemFree(roaming);
-
-    wchar_t module[MAX_PATH];
-    const DWORD moduleLength = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    if (moduleLength == 0 || moduleLength >= MAX_PATH)
-        return {};
-
-    QString company;
-    QString product;
-    DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeW(module, &handle);
-    if (size > 0) {
-        QByteArray resource(qsizetype(size), Qt::Uninitialized);
-        if (GetFileVersionInfoW(module, 0, size, resource.data())) {
-            company = versionString(resource, L"CompanyName");
-            product = versionString(resource, L"ProductName");
-        }
-    }
-    if (product.isEmpty())
-        product = QFileInfo(QString::fromWCharArray(module, int(moduleLength))).completeBaseName();
-    if (product.isEmpty())
-        return {};
-
-    const QString dir = company.isEmpty() ? QDir(base).filePath(product)
-                                          : QDir(base).filePath(company + QLatin1Char('/') + product);
-    if (dir.size() >= 261)
-        return {};
-    return dir;
+    const std::optional<std::wstring> folder = StoreFolder::currentProgramFolder();
+    return folder ? QDir::fromNativeSeparators(QString::fromStdWString(*folder)) : QString();
 }
 
 #else
