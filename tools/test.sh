@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything once and runs every test.
+# Installs what is missing, builds everything once, checks the Windows side
+# (tools/windows_check.sh) and runs every test.
 # The tests use Qt's offscreen platform, so no display is needed.
 # JOBS=N limits build and test parallelism (default: all cores).
 set -euo pipefail
@@ -7,4 +8,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$here/install_packages.sh"
 source "$here/configure.sh"
 cmake --build "$BUILD_DIR" -- -j"${JOBS:-$(nproc)}"
+# The Windows host and Windows code paths, cross-compiled and run under wine.
+"$here/windows_check.sh"
 ctest --test-dir "$BUILD_DIR" -j"${JOBS:-$(nproc)}" --output-on-failure

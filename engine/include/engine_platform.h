@@ -21,6 +21,12 @@ QString executableDirectory();
 // `monitor` is null).
 int monitorDpi(const QScreen *monitor);
 
+#ifdef Q_OS_WIN
+// Effective dots per inch of a native monitor handle (HMONITOR); 96 when the
+// system cannot tell.
+int nativeMonitorDpi(void *monitor);
+#endif
+
 // After the process's standard streams were reopened (a new console), make
 // our buffered output follow them.
 void resyncOutputStreams();

@@ -8,6 +8,15 @@
 #include <cstdio>
 #include <iostream>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <vector>
+#endif
+
 namespace EnginePlatform {
 
 namespace {
@@ -15,9 +24,17 @@ namespace {
 QString executablePath()
 {
     // Read before any application object exists.
+#ifdef Q_OS_WIN
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    if (length == 0 || length >= path.size())
+        return {};
+    return QString::fromWCharArray(path.data(), int(length));
+#else
     const QFileInfo self(QStringLiteral("/proc/self/exe"));
     const QString target = self.symLinkTarget();
     return target.isEmpty() ? QString() : target;
+#endif
 }
 
 } // namespace
@@ -47,6 +64,31 @@ int monitorDpi(const QScreen *monitor)
         return 96;
     return static_cast<int>(std::lround(monitor->logicalDotsPerInch() * monitor->devicePixelRatio()));
 }
+
+#ifdef Q_OS_WIN
+int nativeMonitorDpi(void *monitor)
+{
+    // GetDpiForMonitor exists from Windows 8.1 on; looked up so older
+    // systems fall back to the system DPI.
+    enum { effectiveDpi = 0 };
+    using GetDpiForMonitor = HRESULT(WINAPI *)(HMONITOR, int, UINT *, UINT *);
+    if (HMODULE shcore = LoadLibraryA("Shcore.dll")) {
+        const auto get = reinterpret_cast<GetDpiForMonitor>(
+            reinterpret_cast<void *>(GetProcAddress(shcore, "GetDpiForMonitor")));
+        UINT x = 0;
+        UINT y = 0;
+        const bool found = get && SUCCEEDED(get(static_cast<HMONITOR>(monitor), effectiveDpi, &x, &y));
+        FreeLibrary(shcore);
+        if (found && x > 0)
+            return int(x);
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+#endif
 
 void resyncOutputStreams()
 {
