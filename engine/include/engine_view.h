@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -41,6 +42,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A host gives the focus to the view when its window is activated; the
+    // control inside that had it keeps it, as a native engine keeps its own
+    // inner focus.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void notifyFrameDrawn();
@@ -52,4 +57,5 @@ private:
     bool m_firstFrameDrawn = false;
     bool m_redrawPending = false;
     int m_firstFrameDeferrals = 0;
+    QPointer<QWidget> m_innerFocus;
 };

@@ -2,7 +2,9 @@
 
 #include "engine.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLayout>
 #include <QTimer>
@@ -15,6 +17,10 @@ EngineView::EngineView(Engine *engine)
     setObjectName(QStringLiteral("engine-view"));
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now != this && isAncestorOf(now))
+            m_innerFocus = now;
+    });
 }
 
 void EngineView::setNextFrameCallback(std::function<void()> callback)
@@ -90,4 +96,15 @@ void EngineView::notifyFrameDrawn()
     m_notifyQueued = false;
     if (auto callback = std::exchange(m_nextFrame, {}))
         callback();
+}
+
+void EngineView::focusInEvent(QFocusEvent *event)
+{
+    QWidget *inner = m_innerFocus;
+    if (inner && isAncestorOf(inner) && inner->isVisible() && inner->isEnabled()
+        && inner->focusPolicy() != Qt::NoFocus) {
+        inner->setFocus(event->reason());
+        return;
+    }
+    QWidget::focusInEvent(event);
 }

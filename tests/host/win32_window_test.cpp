@@ -1,13 +1,18 @@
+#include "engine_view.h"
 #include "platform_window.h"
 #include "win32_window.h"
 
 #include "test_support.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QVBoxLayout>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-TEST(Win32Window, ContentFollowsTheClientAreaAndTakesFocusOnActivation)
+TEST(Win32Window, ContentFollowsTheClientArea)
 {
     Win32Window window;
     ASSERT_TRUE(window.createWindow(QStringLiteral("Velmar"), QPoint(10, 10), QSize(400, 300)));
@@ -25,9 +30,40 @@ TEST(Win32Window, ContentFollowsTheClientAreaAndTakesFocusOnActivation)
     window.windowHandle()->resize(520, 340);
     EXPECT_TRUE(waitUntil([&] { return content && content->size() == QSize(520, 340); }));
     EXPECT_EQ(window.clientArea(), QRect(0, 0, 520, 340));
+}
 
+// Activation hands the focus to the engine's view; a field inside that had it
+// keeps it, so typing after switching back to the window lands there.
+TEST(Win32Window, ActivationKeepsTheFocusInsideTheEngineView)
+{
+    Win32Window window;
+    ASSERT_TRUE(window.createWindow(QStringLiteral("Velmar"), QPoint(10, 10), QSize(400, 300)));
+    QPointer<EngineView> view = new EngineView(nullptr);
+    auto *layout = new QVBoxLayout(view);
+    auto *first = new QLineEdit(view);
+    auto *second = new QLineEdit(view);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.setContent(view);
+    ASSERT_TRUE(window.showWindow());
     window.windowHandle()->activateWindow();
-    EXPECT_TRUE(waitUntil([&] { return content && content->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return view && view->hasFocus(); })) << "nothing focused yet: the view takes it";
+
+    second->setFocus();
+    QTest::keyClicks(second, QStringLiteral("ab"));
+
+    // Away to another window and back.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return other.isActiveWindow(); }));
+    window.windowHandle()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isActiveWindow(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c"));
+    EXPECT_EQ(second->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(first->text().isEmpty());
 }
 
 TEST(Win32Window, CreatingAgainReplacesTheEarlierWindow)

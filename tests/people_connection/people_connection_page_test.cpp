@@ -1,17 +1,30 @@
 #include "api_client/orvel_api_client.h"
+#include "contrast.h"
+#include "key_value_store.h"
 #include "local_http_server.h"
 #include "orvel_endpoint.h"
 #include "people_connection/people_connection_page.h"
+#include "people_connection/sign_in_memory.h"
 #include "test_support.h"
+#include "theme/orvel_theme.h"
+#include "theme/theme_style.h"
+#include "ui/busy_indicator.h"
 #include "ui/limited_text_field.h"
 #include "ui/navigation_stack.h"
+#include "ui/title_bar.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 #include <atomic>
 #include <mutex>
@@ -88,6 +101,7 @@ protected:
             return new FakeWorkforceScreen(client, siteId);
         };
         stack.setRoot(new Screen);
+        SignInMemory::forget();
     }
     void TearDown() override { PeopleConnectionPage::workforceScreenFactory = nullptr; }
 
@@ -267,4 +281,108 @@ TEST_F(PeopleConnectionPageTest, ThePasswordIsShownAsBullets)
     EXPECT_EQ(page.passwordField()->lineEdit()->displayText(), QString(5, QChar(0x2022)));
     EXPECT_EQ(page.passwordField()->text(), QStringLiteral("a b\"c"));
     EXPECT_EQ(page.serverField()->lineEdit()->echoMode(), QLineEdit::Normal);
+}
+
+namespace {
+
+// Every file under the platform settings and the store's folders, read whole.
+QByteArray everythingStored()
+{
+    QByteArray all;
+    for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation}) {
+        QDirIterator files(QStandardPaths::writableLocation(location), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+TEST_F(PeopleConnectionPageTest, ASuccessfulSignInIsRememberedWithoutThePassword)
+{
+    PeopleServer server;
+    auto *page = open(server.local.url());
+    EXPECT_EQ(page->serverField()->lineEdit()->placeholderText(), QStringLiteral("https://people.example.com"));
+    EXPECT_EQ(page->siteField()->lineEdit()->placeholderText(), QStringLiteral("site ID"));
+    fill(page, QStringLiteral(" north-yard "), QStringLiteral("nobody"), QStringLiteral("pw-refused"));
+    page->signInButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return page->error().has_value(); }));
+    EXPECT_EQ(PeopleConnectionPage(QString()).siteField()->text(), QString()) << "a failed sign-in is not kept";
+
+    fill(page, QStringLiteral(" north-yard "), QStringLiteral(" manager "), QStringLiteral("s3cret-pw"));
+    page->signInButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return workforce() != nullptr; }));
+    KeyValueStore *store = runTask(KeyValueStore::open());
+    runTask(store->flush());
+    EXPECT_EQ(store->getString(QStringLiteral("orvel_api_url")), server.local.url());
+
+    // Next time: the address by the store's rule, site and user name filled,
+    // the password not, and typing starts there.
+    NavigationStack other;
+    other.setRoot(new Screen);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    auto *again = new PeopleConnectionPage(*store->getString(QStringLiteral("orvel_api_url")));
+    auto shown = other.push(again);
+    EXPECT_EQ(again->serverField()->text(), server.local.url());
+    EXPECT_EQ(again->siteField()->text(), QStringLiteral("north-yard"));
+    EXPECT_EQ(again->usernameField()->text(), QStringLiteral("manager"));
+    EXPECT_EQ(again->passwordField()->text(), QString());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == again->passwordField()->lineEdit(); }));
+
+    const QByteArray stored = everythingStored();
+    EXPECT_TRUE(stored.contains("north-yard"));
+    EXPECT_FALSE(stored.contains("s3cret-pw")) << "the password was written somewhere";
+}
+
+// Typing with the keyboard alone from the back button: every Tab lands on a
+// field the user sees, in order, so no text goes into the wrong field.
+TEST_F(PeopleConnectionPageTest, KeyboardTypingLandsInTheFieldsInOrder)
+{
+    stack.resize(700, 800);
+    stack.show();
+    QApplication::setActiveWindow(&stack);
+    auto *page = open(defaultServerUrl());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == page->serverField()->lineEdit(); }))
+        << "opens in the first empty field, not " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+
+    page->titleBar()->backButton()->setFocus(Qt::TabFocusReason);
+    for (const char *typed : {"https://people.example", "site-4", "manager", "pw"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+    }
+    EXPECT_EQ(page->serverField()->text(), QStringLiteral("https://people.example"));
+    EXPECT_EQ(page->siteField()->text(), QStringLiteral("site-4"));
+    EXPECT_EQ(page->usernameField()->text(), QStringLiteral("manager"));
+    EXPECT_EQ(page->passwordField()->text(), QStringLiteral("pw"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->signInButton());
+}
+
+TEST_F(PeopleConnectionPageTest, SigningInIsLegibleAndShowsProgress)
+{
+    applyTheme(orvelSiteTheme(), qApp);
+    PeopleServer server;
+    server.delayMs = 400;
+    stack.resize(600, 800);
+    stack.show();
+    auto *page = open(server.local.url());
+    EXPECT_TRUE(page->busyIndicator()->isHidden());
+    fill(page, QStringLiteral("site"), QStringLiteral("intruder"), QStringLiteral("pw"));
+    page->signInButton()->click();
+    ASSERT_TRUE(page->isBusy());
+    EXPECT_EQ(page->signInButton()->text(), QStringLiteral("Connecting…"));
+    EXPECT_TRUE(page->busyIndicator()->isVisible());
+    EXPECT_TRUE(page->busyIndicator()->isRunning());
+    QPushButton *button = page->signInButton();
+    const QRect inside = button->rect().adjusted(button->height() / 2, 4, -button->height() / 2, -4);
+    EXPECT_GE(textContrast(renderOpaque(button), inside), 4.5);
+
+    ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+    EXPECT_TRUE(page->busyIndicator()->isHidden());
+    qApp->setStyleSheet(QString());
 }

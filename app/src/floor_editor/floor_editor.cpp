@@ -175,6 +175,7 @@ void FloorEditor::buildView()
     m_controlsScroll->setWidgetResizable(true);
     m_controlsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_controlsScroll->setFrameShape(QFrame::NoFrame);
+    m_controlsScroll->setFocusPolicy(Qt::NoFocus); // no Tab stop that shows nothing
     m_wideRow->addWidget(m_controlsScroll);
     m_pages->addWidget(m_wideLayoutPage);
 
@@ -184,6 +185,7 @@ void FloorEditor::buildView()
     m_stackedScroll->setWidgetResizable(true);
     m_stackedScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_stackedScroll->setFrameShape(QFrame::NoFrame);
+    m_stackedScroll->setFocusPolicy(Qt::NoFocus);
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("floor-editor-stacked-content"));
     m_stackedColumn = new QVBoxLayout(column);

@@ -3,13 +3,17 @@
 #include "api_client/orvel_api_client.h"
 #include "people_connection/password_bullet_style.h"
 #include "people_connection/people_server_address.h"
+#include "people_connection/sign_in_memory.h"
+#include "ui/busy_indicator.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
 #include "ui/limited_text_field.h"
 #include "ui/navigation_stack.h"
 #include "ui/title_bar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,6 +21,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 PeopleConnectionPage::WorkforceScreenFactory PeopleConnectionPage::workforceScreenFactory;
 OrvelApiClientOptions PeopleConnectionPage::clientOptions;
@@ -64,6 +70,8 @@ PeopleConnectionPage::PeopleConnectionPage(const QString &serverAddress, QWidget
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setObjectName(QStringLiteral("people-scroll"));
+    // Not a Tab stop of its own (it shows no focus); a focused field scrolls into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The same dark scroll bar as the other dark screens.
     scroll->setStyleSheet(QStringLiteral(
         "QScrollArea { background: #071625; }"
@@ -126,6 +134,11 @@ PeopleConnectionPage::PeopleConnectionPage(const QString &serverAddress, QWidget
     m_server->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
     if (!PeopleServerAddress::isBuiltInDefault(serverAddress))
         m_server->setText(serverAddress);
+    m_server->setPlaceholderText(QStringLiteral("https://people.example.com"));
+    m_site->setPlaceholderText(tr("site ID"));
+    const SignInMemory::Remembered remembered = SignInMemory::recall();
+    m_site->setText(remembered.site);
+    m_username->setText(remembered.username);
 
     m_errorLabel = new QLabel(column);
     m_errorLabel->setObjectName(QStringLiteral("people-error"));
@@ -137,7 +150,17 @@ PeopleConnectionPage::PeopleConnectionPage(const QString &serverAddress, QWidget
     m_signIn = new QPushButton(column);
     m_signIn->setObjectName(QStringLiteral("people-sign-in"));
     m_signIn->setDefault(true);
-    layout->addWidget(m_signIn);
+    // While signing in, a turning ring beside the button shows that
+    // something is under way.
+    m_busyIndicator = new BusyIndicator(column, 24);
+    m_busyIndicator->setObjectName(QStringLiteral("people-busy"));
+    m_busyIndicator->setAccessibleName(tr("Signing in"));
+    m_busyIndicator->setColour(QColor(0xFF4AD5E9));
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(12);
+    buttonRow->addWidget(m_signIn, 1);
+    buttonRow->addWidget(m_busyIndicator);
+    layout->addLayout(buttonRow);
     layout->addStretch(1);
     QObject::connect(m_signIn, &QPushButton::clicked, this, [this] { connect(); });
 
@@ -186,6 +209,8 @@ QCoro::Task<> PeopleConnectionPage::connect()
         if (!self || !self->navigation())
             co_return; // not shown any more: `client` is released here
         m_password->setText(QString());
+        // Signed in: the address, site and user name are offered next time.
+        SignInMemory::remember(*address, siteId, username);
 
         Screen *workforce = workforceScreenFactory
                                 ? workforceScreenFactory(attempt, siteId, []() -> QCoro::Task<> { co_return; })
@@ -227,10 +252,54 @@ void PeopleConnectionPage::setError(const std::optional<QString> &error)
 
 void PeopleConnectionPage::refresh()
 {
+    // Disabling the focused control would hand the focus to whatever comes
+    // next (the back button); while busy the screen holds it, and gives it
+    // back to the form afterwards.
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInForm = focus == this || (focus && isAncestorOf(focus) && !titleBar()->isAncestorOf(focus));
+    if (m_busy && focusInForm)
+        setFocus(Qt::OtherFocusReason);
     for (LimitedTextField *field : {m_server, m_site, m_username, m_password})
         field->setEnabled(!m_busy);
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
     m_signIn->setText(m_busy ? tr("Connecting…") : tr("Sign in to People"));
     m_signIn->setEnabled(!m_busy);
+    // Busy, the button stays legible: the dimmed disabled look would hide
+    // "Connecting…" on this dark page.
+    m_signIn->setProperty("busy", m_busy);
+    m_signIn->style()->unpolish(m_signIn);
+    m_signIn->style()->polish(m_signIn);
+    m_busyIndicator->setVisible(m_busy);
+    if (!m_busy && QApplication::focusWidget() == this)
+        focusFirstEmptyField();
+}
+
+void PeopleConnectionPage::focusFirstEmptyField()
+{
+    for (LimitedTextField *field : {m_server, m_site, m_username, m_password}) {
+        if (field->text().isEmpty() && field->isEnabled()) {
+            field->lineEdit()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_signIn->setFocus(Qt::OtherFocusReason);
+}
+
+void PeopleConnectionPage::showEvent(QShowEvent *event)
+{
+    Screen::showEvent(event);
+    // Shown for the first time: typing starts in the first field still to
+    // fill (the stack would otherwise pick the first Tab stop, the back button).
+    if (!std::exchange(m_shown, true) && !m_busy)
+        focusFirstEmptyField();
+}
+
+void PeopleConnectionPage::focusInEvent(QFocusEvent *event)
+{
+    // The screen itself holds the focus only in passing (while busy, or
+    // given it by the stack): pass it on to the form.
+    Screen::focusInEvent(event);
+    if (!m_busy)
+        focusFirstEmptyField();
 }

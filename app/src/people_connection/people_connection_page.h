@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class BusyIndicator;
 class LimitedTextField;
 class OrvelApiClient;
 class QLabel;
@@ -60,6 +61,11 @@ public:
     LimitedTextField *usernameField() const { return m_username; }
     LimitedTextField *passwordField() const { return m_password; }
     QPushButton *signInButton() const { return m_signIn; }
+    BusyIndicator *busyIndicator() const { return m_busyIndicator; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     struct ClientRelease
@@ -71,6 +77,7 @@ private:
     void setBusy(bool busy);
     void setError(const std::optional<QString> &error);
     void refresh();
+    void focusFirstEmptyField();
 
     LimitedTextField *m_server = nullptr;
     LimitedTextField *m_site = nullptr;
@@ -78,8 +85,10 @@ private:
     LimitedTextField *m_password = nullptr;
     QLabel *m_errorLabel = nullptr;
     QPushButton *m_signIn = nullptr;
+    BusyIndicator *m_busyIndicator = nullptr;
 
     bool m_busy = false;
+    bool m_shown = false;
     std::optional<QString> m_error;
     OwnedClient m_client;
 };

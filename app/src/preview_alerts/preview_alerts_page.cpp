@@ -121,6 +121,8 @@ void PreviewAlertsPage::buildView()
 
     auto *scroll = new QScrollArea(body());
     scroll->setObjectName(QStringLiteral("alerts-scroll"));
+    // Not a Tab stop of its own (it shows no focus); a focused control scrolls into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -108,6 +108,10 @@ QString themeStyleSheet(const OrvelTheme &t)
              .arg(css(c.onPrimaryContainer));
     s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
              .arg(css(disabledFill), css(disabledText));
+    // A button busy with its own action (its label says so, e.g.
+    // "Connecting…") is disabled but keeps a legible label.
+    s += QStringLiteral("QPushButton[busy=\"true\"]:disabled { background: %1; color: %2; }\n")
+             .arg(css(c.primary), css(c.onPrimary));
     // Title-bar icons (back, actions) sit on light and dark bars alike: a
     // neutral translucent hover never hides a white or a dark glyph.
     s += QStringLiteral("TitleBar QToolButton { background: transparent; border: 2px solid transparent; "

@@ -17,7 +17,9 @@ constexpr int kWheelPauseMs = 600; // a pause ends a wheel pull
 RefreshList::RefreshList(QWidget *parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Holds the focus (F5) when given it, but is no Tab stop of its own: it
+    // shows no focus, and its rows are the stops.
+    setFocusPolicy(Qt::ClickFocus);
 
     m_indicator = new BusyIndicator(this, 28);
     m_indicator->setObjectName(QStringLiteral("refresh-indicator"));
@@ -35,6 +37,7 @@ RefreshList::RefreshList(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_content);
+    m_scroll->setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(m_scroll);
 
     auto *layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@ namespace {
 QScrollArea *scrollArea(QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop that shows nothing
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

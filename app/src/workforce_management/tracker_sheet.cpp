@@ -135,6 +135,7 @@ TrackerSheet::TrackerSheet(QWidget *parent, WorkforceJson person, std::shared_pt
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("tracker-sheet-scroll"));
+    scroll->setFocusPolicy(Qt::NoFocus); // no Tab stop that shows nothing
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -27,6 +27,7 @@ public:
     {
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus); // no Tab stop that shows nothing
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 
