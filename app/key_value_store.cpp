@@ -1,5 +1,6 @@
 #include "key_value_store.h"
 
+#include "key_value_store_file.h"
 #include "store_folder.h"
 
 #include <QCoro/QCoroFuture>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -25,13 +25,37 @@ struct ReadResult
     bool failed = false;
     QString error;
     Json content = Json::object();
-    QString damagedFile; // set when the file held something other than a JSON object
+    // Set when the file held something other than a JSON object.
+    QString damagedFile;
+    // Where the damaged file was copied to; empty when copying failed.
+    QString damagedCopy;
 };
 
 KeyValueStore *s_instance = nullptr;
 QFuture<ReadResult> s_reading;
 int s_readingGeneration = 0;
 bool s_readingActive = false;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Copies a damaged store file beside itself, reusing a copy of the same
+// bytes kept by an earlier start. The path of the copy, or empty.
+QString keepDamagedCopy(const QString &path)
+{
+    const QByteArray bytes = fileBytes(path);
+    const QString base = path + QStringLiteral(".damaged");
+    QString candidate = base;
+    for (int i = 2; QFileInfo::exists(candidate); ++i) {
+        if (fileBytes(candidate) == bytes)
+            return candidate;
+        candidate = base + QLatin1Char('-') + QString::number(i);
+    }
+    return QFile::copy(path, candidate) ? candidate : QString();
+}
 
 ReadResult readStoreFile(const QString &path)
 {
@@ -50,25 +74,15 @@ ReadResult readStoreFile(const QString &path)
         result.error = file.errorString();
         return result;
     }
-    if (bytes.trimmed().isEmpty())
-        return result;
-    Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    std::optional<Json> parsed = KeyValueStoreFile::parse(bytes);
+    if (!parsed) {
+        // Keep what the user had before anything replaces it.
         result.damagedFile = path;
+        result.damagedCopy = keepDamagedCopy(path);
         return result;
     }
-    result.content = std::move(parsed);
+    result.content = std::move(*parsed);
     return result;
-}
-
-// A name for keeping a damaged store file beside the new one.
-QString damagedCopyPath(const QString &path)
-{
-    const QString base = path + QStringLiteral(".damaged");
-    QString candidate = base;
-    for (int i = 2; QFileInfo::exists(candidate); ++i)
-        candidate = base + QLatin1Char('-') + QString::number(i);
-    return candidate;
 }
 
 std::string prefixed(const QString &key)
@@ -128,7 +142,7 @@ QCoro::Task<KeyValueStore *> KeyValueStore::open()
         s_readingActive = false;
     if (result.failed)
         throw KeyValueStoreError("Unable to read preferences: " + result.error.toStdString());
-    s_instance = new KeyValueStore(std::move(result.content), result.damagedFile);
+    s_instance = new KeyValueStore(std::move(result.content), result.damagedFile, result.damagedCopy);
     co_return s_instance;
 }
 
@@ -140,9 +154,13 @@ void KeyValueStore::resetForTesting()
     ++s_readingGeneration;
 }
 
-KeyValueStore::KeyValueStore(nlohmann::ordered_json content, QString damagedFile)
-    : m_content(std::move(content))
-    , m_damagedFile(std::make_shared<QString>(std::move(damagedFile)))
+KeyValueStore::KeyValueStore(nlohmann::ordered_json content, const QString &damagedFile,
+                             const QString &damagedCopy)
+    : m_content(content)
+    , m_disk(std::make_shared<Json>(std::move(content)))
+    , m_damagedFile(damagedFile)
+    , m_damagedCopy(damagedCopy.isEmpty() ? damagedFile : damagedCopy)
+    , m_damagedFileToCopy(std::make_shared<QString>(damagedCopy.isEmpty() ? damagedFile : QString()))
     , m_writer(new QThreadPool(this))
 {
     // One thread: writes run strictly in the order they were made.
@@ -220,47 +238,84 @@ QCoro::Task<bool> KeyValueStore::setStringList(const QString &key, const QString
     return write(key, std::move(list));
 }
 
+namespace {
+
+// What a write left on disk.
+struct WriteOutcome
+{
+    bool noFolder = false;
+    QString error;
+    // The key's value in the file after the write; none when it has none.
+    std::optional<Json> onDisk;
+};
+
+} // namespace
+
 QCoro::Task<bool> KeyValueStore::write(const QString &key, nlohmann::ordered_json value)
 {
-    // Memory first, so that reads later in this run see the value whatever
-    // happens on disk.
-    m_content[prefixed(key)] = std::move(value);
+    const std::string member = prefixed(key);
+    // Memory first, so that reads later in this run see the value while the
+    // write is under way.
+    m_content[member] = value;
+    ++m_unfinishedWrites[member];
 
-    const QString path = filePath();
-    if (path.isEmpty()) {
-        qDebug().noquote() << "Unable to determine where to write preferences.";
-        co_return false;
-    }
-
-    // The copy is cheap next to serialising; the worker serialises it.
-    auto snapshot = std::make_shared<const Json>(m_content);
-    auto job = [path, snapshot, damaged = m_damagedFile]() -> QString {
+    // Only the writer thread touches the disk copy and the damaged-file note.
+    auto job = [path = filePath(), member, value = std::move(value), disk = m_disk,
+                damaged = m_damagedFileToCopy]() -> WriteOutcome {
+        WriteOutcome outcome;
+        const auto onDisk = [&]() -> std::optional<Json> {
+            const auto it = disk->find(member);
+            return it == disk->end() ? std::nullopt : std::optional<Json>(*it);
+        };
         const QFileInfo info(path);
-        if (!QDir().mkpath(info.absolutePath()))
-            return QStringLiteral("cannot create the folder ") + info.absolutePath();
-        // Only the writer thread touches the damaged-file note after opening.
-        if (!damaged->isEmpty()) {
-            // Keep what the user had before replacing it with a fresh store.
-            if (QFileInfo::exists(*damaged) && !QFile::copy(*damaged, damagedCopyPath(*damaged)))
-                return QStringLiteral("cannot keep the damaged file ") + *damaged;
-            damaged->clear();
+        if (path.isEmpty())
+            outcome.noFolder = true;
+        else if (!QDir().mkpath(info.absolutePath()))
+            outcome.error = QStringLiteral("cannot create the folder ") + info.absolutePath();
+        else if (!damaged->isEmpty() && QFileInfo::exists(*damaged)
+                 && keepDamagedCopy(*damaged).isEmpty())
+            outcome.error = QStringLiteral("cannot keep the damaged file ") + *damaged;
+        if (outcome.noFolder || !outcome.error.isEmpty()) {
+            outcome.onDisk = onDisk();
+            return outcome;
         }
-        const std::string text = snapshot->dump(-1, ' ', false, Json::error_handler_t::replace);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return file.errorString();
-        if (file.write(text.data(), qint64(text.size())) != qint64(text.size()))
-            return file.errorString();
-        if (!file.commit())
-            return file.errorString();
-        return {};
+        damaged->clear();
+
+        // Change the disk copy in place and undo it when the file keeps its
+        // old content: a copy of the whole store per write is not needed.
+        const std::optional<Json> before = onDisk();
+        (*disk)[member] = value;
+        outcome.error = KeyValueStoreFile::replace(path, KeyValueStoreFile::text(*disk));
+        if (!outcome.error.isEmpty()) {
+            if (before)
+                (*disk)[member] = *before;
+            else
+                disk->erase(member);
+        }
+        outcome.onDisk = onDisk();
+        return outcome;
     };
-    const QString error = co_await QtConcurrent::run(m_writer, job);
-    if (!error.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("Error saving preferences to disk: ") + error;
-        co_return false;
+    const WriteOutcome outcome = co_await QtConcurrent::run(m_writer, std::move(job));
+
+    const auto unfinished = m_unfinishedWrites.find(member);
+    const bool laterWritePending = --unfinished->second > 0;
+    if (!laterWritePending)
+        m_unfinishedWrites.erase(unfinished);
+    const bool written = !outcome.noFolder && outcome.error.isEmpty();
+    // A value the file did not take must not look saved, nor reach the file
+    // with a later write of another key: the key holds what the file holds
+    // (unless a newer value for it is still on its way).
+    if (!written && !laterWritePending) {
+        if (outcome.onDisk)
+            m_content[member] = *outcome.onDisk;
+        else
+            m_content.erase(member);
     }
-    co_return true;
+    if (outcome.noFolder)
+        qDebug().noquote() << "Unable to determine where to write preferences.";
+    else if (!outcome.error.isEmpty())
+        qDebug().noquote() << QStringLiteral("Error saving preferences to disk: ") + outcome.error;
+    co_return written;
 }
 
 QCoro::Task<> KeyValueStore::flush()

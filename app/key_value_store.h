@@ -3,7 +3,9 @@
 // The local key-value store: one JSON object in one file, one member per key.
 // One object per process; open() returns it. Reads come from memory; a write
 // changes memory at once and then replaces the whole file in the background,
-// writes landing in the order they were made.
+// writes landing in the order they were made. A text that is not a JSON
+// object (or nests deeper than any real store) counts as damaged: the store
+// starts empty and the file is kept aside.
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -12,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -55,10 +58,19 @@ public:
     std::optional<QStringList> getStringList(const QString &key) const;
     bool contains(const QString &key) const;
 
-    // True when the file was written.
+    // True when the file was written. When it was not, the key holds again
+    // what the file holds, so that the refused value never looks saved nor
+    // reaches the file with a later write.
     QCoro::Task<bool> setBool(const QString &key, bool value);
     QCoro::Task<bool> setString(const QString &key, const QString &value);
     QCoro::Task<bool> setStringList(const QString &key, const QStringList &value);
+
+    // When the file could not be read as a store (the store then starts
+    // empty): the damaged file, and where it is kept (a copy beside it, or the
+    // file itself when it could not be copied; writes then fail until it can
+    // be). Both empty otherwise.
+    QString damagedFile() const { return m_damagedFile; }
+    QString damagedFileKeptAt() const { return m_damagedCopy; }
 
     // Waits until every write made so far has reached the disk (or failed).
     QCoro::Task<> flush();
@@ -67,14 +79,23 @@ public:
     static void resetForTesting();
 
 private:
-    explicit KeyValueStore(nlohmann::ordered_json content, QString damagedFile);
+    KeyValueStore(nlohmann::ordered_json content, const QString &damagedFile,
+                  const QString &damagedCopy);
     ~KeyValueStore() override;
 
     const nlohmann::ordered_json *find(const QString &key) const;
     QCoro::Task<bool> write(const QString &key, nlohmann::ordered_json value);
 
+    // What reads see: the file's content and the values of writes under way.
     nlohmann::ordered_json m_content;
-    // A damaged file to keep aside before the first write replaces it.
-    std::shared_ptr<QString> m_damagedFile;
+    // The file's content as last read or written; the writer thread's.
+    std::shared_ptr<nlohmann::ordered_json> m_disk;
+    // Writes not finished yet, per member.
+    std::map<std::string, int> m_unfinishedWrites;
+    QString m_damagedFile;
+    QString m_damagedCopy;
+    // A damaged file still to keep aside before the first write replaces it
+    // (copying it at opening failed); the writer thread's.
+    std::shared_ptr<QString> m_damagedFileToCopy;
     QThreadPool *m_writer = nullptr;
 };

@@ -34,10 +34,12 @@ QCoro::Task<QString> initializeOrvelEndpoint(KeyValueStore *store)
     if (!store)
         co_return defaultServerUrl();
     if (!markerSet(store)) {
-        // The results are not examined: on failure the values are in memory and
-        // the next start, finding no marker, writes both again.
-        co_await store->setString(QString::fromLatin1(apiUrlKey), defaultServerUrl());
+        // A failed write leaves the store as the file is; this start still
+        // uses the default, and the next, finding no marker, writes both again.
+        const bool urlWritten = co_await store->setString(QString::fromLatin1(apiUrlKey), defaultServerUrl());
         co_await store->setBool(QString::fromLatin1(publicRouteMarkerKey), true);
+        if (!urlWritten)
+            co_return defaultServerUrl();
     }
     co_return storedUrl(store).value_or(defaultServerUrl());
 }

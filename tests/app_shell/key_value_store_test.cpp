@@ -1,4 +1,5 @@
 #include "key_value_store.h"
+#include "key_value_store_file.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
@@ -11,12 +12,18 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
 #include <optional>
+
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -171,34 +178,151 @@ TEST(KeyValueStore, WritesLandInOrderAndMemoryComesFirst)
     EXPECT_EQ(readFile(KeyValueStore::filePath()), R"({"ovstore.n":"49"})");
 }
 
-TEST(KeyValueStore, FailedWriteKeepsValueInMemory)
+// A write the file did not take returns false, leaves the file byte for byte
+// and every refused key as the file has it; a later write of another key
+// does not carry a refused value to the file.
+TEST(KeyValueStore, FailedWriteLeavesFileAndMemoryAsTheyWere)
 {
-    KeyValueStore *store = startWithFile(std::nullopt);
-    // A folder standing where the file should be makes the write fail.
-    ASSERT_TRUE(QDir().mkpath(KeyValueStore::filePath()));
-    EXPECT_FALSE(runTask(store->setString("a", "kept")));
-    EXPECT_EQ(store->getString("a").value(), "kept");
-    QDir(KeyValueStore::filePath()).removeRecursively();
-    EXPECT_TRUE(runTask(store->setBool("b", true)));
-    EXPECT_EQ(readFile(KeyValueStore::filePath()), R"({"ovstore.a":"kept","ovstore.b":true})");
+    using Step = KeyValueStoreFile::Step;
+    const QByteArray initial = R"({"other":1,"ovstore.a":"old"})";
+    const struct
+    {
+        const char *name;
+        std::optional<Step> failing; // none: a folder stands where the file should be
+    } cases[] = {
+        {"open", Step::Open},   {"write", Step::Write},   {"flush", Step::Flush},
+        {"sync", Step::Sync},   {"commit", Step::Commit}, {"folder in the way", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyValueStore *store = startWithFile(initial);
+        const QString path = KeyValueStore::filePath();
+        if (c.failing) {
+            KeyValueStoreFile::setFailingStepForTesting(c.failing);
+        } else {
+            QFile::rename(path, path + ".aside");
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        EXPECT_FALSE(runTask(store->setString("a", "refused")));
+        EXPECT_FALSE(runTask(store->setStringList("b", {"refused"})));
+        KeyValueStoreFile::setFailingStepForTesting(std::nullopt);
+        if (!c.failing) {
+            QDir(path).removeRecursively();
+            QFile::rename(path + ".aside", path);
+        }
+        EXPECT_EQ(readFile(path), initial);
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{KeyValueStore::fileName});
+        EXPECT_EQ(store->getString("a"), QString("old"));
+        EXPECT_FALSE(store->contains("b"));
+
+        EXPECT_TRUE(runTask(store->setBool("c", true)));
+        EXPECT_EQ(readFile(path), R"({"other":1,"ovstore.a":"old","ovstore.c":true})");
+    }
+}
+
+namespace {
+
+// A tmpfs of a few pages of its own, for a real full disk. Mounting needs
+// root (as in CI); without it the test is skipped.
+class SmallFileSystem final
+{
+public:
+    SmallFileSystem()
+    {
+#ifdef Q_OS_LINUX
+        if (::geteuid() == 0 && m_dir.isValid())
+            m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                                MS_NOSUID | MS_NODEV, "size=64k")
+                        == 0;
+#endif
+    }
+    ~SmallFileSystem()
+    {
+#ifdef Q_OS_LINUX
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+#endif
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+
+    // Takes every free byte; the file system is then full.
+    void fill()
+    {
+        QFile filler(m_dir.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("f", 1) == 1) {
+        }
+    }
+    void makeRoom() { QFile::remove(m_dir.filePath(QStringLiteral("filler"))); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// On a full disk the buffered save once reported success and renamed an
+// empty or cut-off file over the store.
+TEST(KeyValueStore, FullDiskFailsTheWriteAndKeepsTheFile)
+{
+    SmallFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs root to mount a small file system";
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(disk.path()));
+    const QByteArray initial = R"({"ovstore.a":"old"})";
+    // A value that fits the write buffer fails at the flush, a large one at
+    // the write itself.
+    for (const int size : {10, 40000}) {
+        SCOPED_TRACE(size);
+        KeyValueStore *store = startWithFile(initial);
+        disk.fill();
+        EXPECT_FALSE(runTask(store->setString("a", QString(size, 'x'))));
+        EXPECT_EQ(readFile(KeyValueStore::filePath()), initial);
+        EXPECT_EQ(store->getString("a"), QString("old"));
+        disk.makeRoom();
+        EXPECT_TRUE(runTask(store->setString("a", "new")));
+        EXPECT_EQ(readFile(KeyValueStore::filePath()), R"({"ovstore.a":"new"})");
+    }
+    KeyValueStore::resetForTesting();
+    qputenv("XDG_DATA_HOME", dataHome);
 }
 
 TEST(KeyValueStore, DamagedFileIsKeptBesideAndStoreWorks)
 {
+    // The deep one once overflowed the stack at every start.
+    const QByteArray deep = "{\"ovstore.a\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
     for (const QByteArray &damaged : {QByteArray("{\"ovstore.a\": \"x\""), QByteArray("[1,2]"),
-                                     QByteArray("\"text\"")}) {
-        SCOPED_TRACE(damaged.constData());
+                                     QByteArray("\"text\""), deep}) {
+        SCOPED_TRACE(damaged.left(40).constData());
+        const QString path = KeyValueStore::filePath();
         KeyValueStore *store = startWithFile(damaged);
         ASSERT_TRUE(store);
         EXPECT_FALSE(store->contains("a"));
-        // Nothing is touched before a write.
-        EXPECT_EQ(readFile(KeyValueStore::filePath()), damaged);
+        EXPECT_EQ(store->damagedFile(), path);
+        EXPECT_EQ(store->damagedFileKeptAt(), path + ".damaged");
+        // The copy is there at once; the file itself is untouched before a write.
+        EXPECT_EQ(readFile(path + ".damaged"), damaged);
+        EXPECT_EQ(readFile(path), damaged);
+        // A start that finds the same damaged file again keeps no second copy.
+        KeyValueStore::resetForTesting();
+        store = runTask(KeyValueStore::open());
+        EXPECT_EQ(store->damagedFileKeptAt(), path + ".damaged");
         EXPECT_TRUE(runTask(store->setString("a", "new")));
         EXPECT_TRUE(runTask(store->setString("b", "second")));
-        EXPECT_EQ(readFile(KeyValueStore::filePath() + ".damaged"), damaged);
-        EXPECT_EQ(readFile(KeyValueStore::filePath()), R"({"ovstore.a":"new","ovstore.b":"second"})");
-        EXPECT_FALSE(QFileInfo::exists(KeyValueStore::filePath() + ".damaged-2"));
+        EXPECT_EQ(readFile(path + ".damaged"), damaged);
+        EXPECT_EQ(readFile(path), R"({"ovstore.a":"new","ovstore.b":"second"})");
+        EXPECT_FALSE(QFileInfo::exists(path + ".damaged-2"));
     }
+    // A sound file is not damaged.
+    KeyValueStore *store = startWithFile(QByteArray(R"({"ovstore.a":[[["x"]]]})"));
+    EXPECT_TRUE(store->contains("a"));
+    EXPECT_TRUE(store->damagedFileKeptAt().isEmpty());
 }
 
 TEST(KeyValueStore, UnreadableFileFailsOpenAndNextOpenRetries)

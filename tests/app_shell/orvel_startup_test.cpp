@@ -121,7 +121,9 @@ TEST(OrvelEndpoint, FailedSeedingGoesOnAndIsRepeatedNextStart)
     QFile::remove(KeyValueStore::filePath());
     ASSERT_TRUE(QDir().mkpath(KeyValueStore::filePath()));
     EXPECT_EQ(runTask(initializeOrvelEndpoint(store)), defaultServerUrl());
-    EXPECT_EQ(store->getBool(QString::fromLatin1(publicRouteMarkerKey)), true);
+    // The store holds what the file holds, not the values it refused.
+    EXPECT_FALSE(store->contains(QString::fromLatin1(publicRouteMarkerKey)));
+    EXPECT_EQ(store->getString(QString::fromLatin1(apiUrlKey)), QString("https://other.example"));
 
     QDir(KeyValueStore::filePath()).removeRecursively();
     store = newStart(std::nullopt);

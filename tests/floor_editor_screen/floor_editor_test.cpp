@@ -1,4 +1,5 @@
 #include "floor_editor_screen_fixture.h"
+#include "key_value_store_file.h"
 
 TEST_F(FloorEditorScreenTest, SavedPlanOpensWithItsValuesAndLeavesAtOnce)
 {
@@ -263,6 +264,36 @@ TEST_F(FloorEditorScreenTest, FailedSaveKeepsThePlanAndSaysSo)
     editor->tryExit();
     ASSERT_NE(waitForDialog("discard-dialog"), nullptr);
     EXPECT_FALSE(closed);
+}
+
+// A discarded plan once stayed in the store's memory after a failed save: the
+// desktop showed it as saved and the next write of anything put it on disk.
+TEST_F(FloorEditorScreenTest, DiscardAfterAFailedSaveLeavesTheSavedPlan)
+{
+    const QString saved = R"({"width":20.0,"length":10.0,"items":[],"zones":[]})";
+    store(level2Key, saved);
+    open();
+    chooseTool("tool-lift");
+    clickPlan({0.5, 0.5});
+    answerName(QStringLiteral("Hoist"));
+
+    KeyValueStoreFile::setFailingStepForTesting(KeyValueStoreFile::Step::Flush);
+    save();
+    KeyValueStoreFile::setFailingStepForTesting(std::nullopt);
+    EXPECT_EQ(message(), "Could not save this level.");
+    EXPECT_EQ(stored(level2Key), saved);
+
+    editor->tryExit();
+    ModalDialog *dialog = waitForDialog("discard-dialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPushButton *>("dialog-confirm")->click();
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(stored(level2Key), saved);
+
+    store(QStringLiteral("velmar.preview.alerts.v1"), QStringLiteral("[]"));
+    QFile file(KeyValueStore::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("Hoist"));
 }
 
 TEST_F(FloorEditorScreenTest, DamagedDocumentShowsTheReadMessageAndKeepsWhatCouldBeTaken)

@@ -210,20 +210,14 @@ QCoro::Task<> FloorWorkers::write(QStringList next)
     m_state.saving = true;
     rebuild();
 
-    KeyValueStore *store = nullptr;
     bool written = false;
     try {
-        store = co_await KeyValueStore::open();
+        KeyValueStore *store = co_await KeyValueStore::open();
         if (store)
             written = co_await store->setStringList(key, next);
     } catch (const std::exception &) {
         written = false;
     }
-    // The store keeps a value it could not write for the rest of the run;
-    // put the list the user still sees back, so that nobody else reads a
-    // list that was reported as not saved.
-    if (!written && store)
-        co_await store->setStringList(key, before);
     if (!self)
         co_return;
 
