@@ -213,6 +213,28 @@ TEST(OrvelApiClientHttp, MalformedUtf8AndOversizedBodiesAreFormatFailures)
     }
 }
 
+// A reply nesting 80,000 deep once overflowed the stack while being parsed.
+TEST(OrvelApiClientHttp, DeeplyNestedRepliesAreFormatFailures)
+{
+    const std::string deep = std::string(80000, '[') + std::string(80000, ']');
+    LocalHttpServer local;
+    local.server().Get("/deep-member", [&](const httplib::Request &, httplib::Response &response) {
+        response.set_content(R"({"a":)" + deep + R"(,"b":1})", "application/json");
+    });
+    local.server().Get("/deep-error", [&](const httplib::Request &, httplib::Response &response) {
+        response.status = 409;
+        response.set_content(R"({"error":)" + deep + "}", "application/json");
+    });
+    local.start();
+    OrvelApiClient client(local.url());
+
+    for (const char *path : {"/deep-member", "/deep-error"}) {
+        auto failure = failureOf<OrvelFormatFailure>(client.request(QStringLiteral("GET"), QString::fromLatin1(path)));
+        ASSERT_TRUE(failure) << path;
+        EXPECT_EQ(failure->message(), QStringLiteral("The reply is not JSON")) << path;
+    }
+}
+
 TEST(OrvelApiClientHttp, SlowHeadAndSlowBodyTimeOut)
 {
     LocalHttpServer local;

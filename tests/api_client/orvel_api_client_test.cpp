@@ -1,4 +1,5 @@
 #include "api_client/orvel_api_client.h"
+#include "api_client/orvel_reply.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(OrvelApiClientErrorText, UsesTheErrorMemberOrTheRawBody)
         {R"({"error":"Sch\u00f6n"})", "Schön"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(OrvelApiClient::errorTextOf(QString::fromUtf8(c.body)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(OrvelReply::errorTextOf(QString::fromUtf8(c.body)), QString::fromUtf8(c.expected))
             << c.body;
 }
 
@@ -71,7 +72,7 @@ TEST(OrvelApiClientUtf8, AcceptsWellFormedAndRefusesMalformedSequences)
         {"\x80", false},                 // lone continuation
     };
     for (const auto &c : cases)
-        EXPECT_EQ(OrvelApiClient::isValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();
+        EXPECT_EQ(OrvelReply::isValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();
 }
 
 TEST(OrvelHttpFailure, MessageIsStatusColonBlankAndErrorTextAndWhatAddsTheAddress)

@@ -76,10 +76,11 @@ protected:
 TEST_F(FloorStatsTest, AcceptanceOfStoredDocuments)
 {
     using Status = FloorPlanReading::Status;
-    const struct {
+    struct Case {
         const char *stored;
         Status status;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {R"({"width":20.0,"length":15.0,"items":[],"zones":[]})", Status::Accepted},
         {R"({"zones":[],"items":[],"length":15,"width":20,"extra":true})", Status::Accepted},
         // Elements are not examined.
@@ -95,8 +96,13 @@ TEST_F(FloorStatsTest, AcceptanceOfStoredDocuments)
         {"", Status::Failed},
         {"not json", Status::Failed},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.stored);
+    // A name nested too deep, once written out recursively for the list.
+    const std::string deep = R"({"width":1.0,"length":1.0,"items":[{"name":)" + std::string(100000, '[')
+                             + std::string(100000, ']') + R"(}],"zones":[]})";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({deep.c_str(), Status::Failed});
+    for (const auto &c : all) {
+        SCOPED_TRACE(std::string(c.stored).substr(0, 80));
         save(QString::fromUtf8(c.stored));
         EXPECT_EQ(FloorPlanReading::fromStored(QString::fromUtf8(c.stored)).status(), c.status);
 

@@ -94,3 +94,14 @@ TEST_F(PreviewAlertChoicesTest, ValueOfAnotherKindDropsEverySavedName)
     options = PreviewAlertChoices::read(*kv);
     EXPECT_EQ(options.choices(1, "Cable"), QStringList{"Example Cable"});
 }
+
+TEST_F(PreviewAlertChoicesTest, PlanNestedTooDeepAddsNothing)
+{
+    workers(1, {"Ana"});
+    // Readable but for a member nested past any real plan.
+    plan(1, QStringLiteral(R"({"items":[{"name":"Feeder A","type":"Cable","x":)") + QString(100000, '[')
+                + QString(100000, ']') + QStringLiteral("}]}"));
+    const auto options = PreviewAlertChoices::read(*kv);
+    EXPECT_EQ(options.choices(1, "Worker"), QStringList{"Ana"});
+    EXPECT_EQ(options.choices(1, "Cable"), QStringList{"Example Cable"});
+}

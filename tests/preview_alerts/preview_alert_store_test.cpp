@@ -114,9 +114,12 @@ TEST_F(PreviewAlertStoreTest, UnreadableSavedListRefusesEveryChangeAndStaysUntou
         QStringLiteral("[") + valid
             + QStringLiteral(R"(,{"id":"2-1","type":"fire","level":1,"subject":"C","zone":"","created":"2026-01-01T00:00:00.000Z"}])"),
         QStringLiteral("[ ") + valid + QStringLiteral(R"(, {"id":"x"} ])"),
+        // Nested past any real list, in a member that is otherwise ignored.
+        QStringLiteral("[") + valid.chopped(1) + QStringLiteral(R"(,"extra":)") + QString(100000, '[')
+            + QString(100000, ']') + QStringLiteral("}]"),
     };
     for (const QString &text : damaged) {
-        SCOPED_TRACE(text.toStdString());
+        SCOPED_TRACE(text.left(200).toStdString());
         KeyValueStore::resetForTesting();
         saveText(text);
         auto store = loadedStore();

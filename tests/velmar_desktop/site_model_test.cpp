@@ -120,9 +120,13 @@ TEST_F(SiteModelTest, BadItemsAreSkippedAndTheRestKept)
 
 TEST_F(SiteModelTest, UnreadableDocumentSkipsOnlyItsLevel)
 {
-    const QStringList documents = {"not json", "[1,2]", R"({"items":{}})", R"({"zones":[]})"};
+    // The last one nests too deep in a member that is otherwise ignored.
+    const QString deep = QString(100000, '[') + QString(100000, ']');
+    const QStringList documents = {"not json", "[1,2]", R"({"items":{}})", R"({"zones":[]})",
+                                   R"({"width":40,"items":[)" + item("b", "Cable", "0.1", "0.1")
+                                       + R"(],"zones":[],"n":)" + deep + "}"};
     for (const QString &document : documents) {
-        SCOPED_TRACE(document.toStdString());
+        SCOPED_TRACE(document.left(80).toStdString());
         setPlan(1, plan({item("a", "Cable", "0.1", "0.1")}));
         setPlan(2, document);
         setPlan(3, plan({item("c", "Lift", "0.1", "0.1")}));

@@ -1,5 +1,7 @@
 #include "api_client/orvel_api_client.h"
 
+#include "api_client/orvel_reply.h"
+
 #include <QRegularExpression>
 
 #include <curl/curl.h>
@@ -29,28 +31,6 @@ QByteArray parseAddress(const QString &address)
     if (!ok)
         throw OrvelFormatFailure(QStringLiteral("Not a valid server address: %1").arg(address));
     return result;
-}
-
-OrvelApiClient::Json interpretReply(const HttpReplyData &reply, const QString &address)
-{
-    if (!OrvelApiClient::isValidUtf8(reply.body))
-        throw OrvelFormatFailure(QStringLiteral("The reply is not valid UTF-8"));
-    const QString text = QString::fromUtf8(reply.body);
-
-    if (reply.status < 200 || reply.status > 299)
-        throw OrvelHttpFailure(reply.status, OrvelApiClient::errorTextOf(text), address);
-
-    if (text.trimmed().isEmpty())
-        return OrvelApiClient::Json::object();
-    OrvelApiClient::Json json;
-    try {
-        json = OrvelApiClient::Json::parse(reply.body.constBegin(), reply.body.constEnd());
-    } catch (const nlohmann::json::exception &) {
-        throw OrvelFormatFailure(QStringLiteral("The reply is not JSON"));
-    }
-    if (!json.is_object())
-        throw OrvelFormatFailure(QStringLiteral("The reply is not a JSON object"));
-    return json;
 }
 
 } // namespace
@@ -119,7 +99,7 @@ QCoro::Task<OrvelApiClient::Json> OrvelApiClient::requestWithToken(QString metho
     // only locals are used.
     std::shared_ptr<CurlHttpClient> http = m_http;
     const HttpReplyData reply = co_await http->send(std::move(outgoing));
-    co_return interpretReply(reply, QString::fromUtf8(url));
+    co_return OrvelReply::judge(reply.status, reply.body, QString::fromUtf8(url));
 }
 
 void OrvelApiClient::dispose()
@@ -128,65 +108,4 @@ void OrvelApiClient::dispose()
         return;
     m_disposed = true;
     m_http->close();
-}
-
-QString OrvelApiClient::errorTextOf(const QString &body)
-{
-    try {
-        const Json json = Json::parse(body.toStdString());
-        if (!json.is_object())
-            return body;
-        const auto error = json.find("error");
-        if (error == json.end() || error->is_null())
-            return body;
-        if (error->is_string())
-            return QString::fromStdString(error->get<std::string>());
-        return QString::fromStdString(error->dump());
-    } catch (const nlohmann::json::exception &) {
-        return body;
-    }
-}
-
-bool OrvelApiClient::isValidUtf8(const QByteArray &bytes)
-{
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    while (i < size) {
-        const unsigned char lead = data[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        char32_t value = 0;
-        char32_t minimum = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            value = lead & 0x1F;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            value = lead & 0x0F;
-            minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            value = lead & 0x07;
-            minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + length > size)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = data[i + k];
-            if ((next & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
 }

@@ -50,8 +50,9 @@ public:
 
     // `method` "GET", "POST", "PATCH"...; `path` is appended to baseUrl as
     // text. Sends the client's own token. The result is the reply's JSON
-    // object (empty for a blank 2xx reply). Throws OrvelHttpFailure for a
-    // status outside 200-299, and the other OrvelApiFailure kinds.
+    // object (empty for a blank 2xx reply), judged by OrvelReply. Throws
+    // OrvelHttpFailure for a status outside 200-299, and the other
+    // OrvelApiFailure kinds.
     QCoro::Task<Json> request(QString method, QString path, std::optional<Json> body = std::nullopt);
 
     // As request(), with an explicit token: used when not blank after
@@ -66,13 +67,6 @@ public:
 
     // Sockets the client's pool holds open (for diagnostics and tests).
     int openSocketCount() const { return m_http->openSocketCount(); }
-
-    // The error text of a non-2xx reply: the "error" member of a JSON object
-    // body when present and not null, else the raw body.
-    static QString errorTextOf(const QString &body);
-    // Checks that the bytes are well-formed UTF-8 (no overlong forms,
-    // surrogates or values past U+10FFFF).
-    static bool isValidUtf8(const QByteArray &bytes);
 
 private:
     QString m_baseUrl;

@@ -3,6 +3,7 @@
 #include "floor_editor/floor_plan_storage.h"
 #include "floor_editor/json_writer.h"
 #include "floor_editor/number_text.h"
+#include "json_nesting/json_nesting.h"
 #include "key_value_store.h"
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,10 @@ FloorPlanReading FloorPlanReading::fromStored(const std::optional<QString> &stor
         reading.m_status = Status::Missing;
         return reading;
     }
-    const Json root = Json::parse(stored->toStdString(), nullptr, false);
+    const std::string bytes = stored->toStdString();
+    if (jsonNestedDeeperThan(bytes))
+        return failed();
+    const Json root = Json::parse(bytes, nullptr, false);
     if (root.is_discarded() || !root.is_object())
         return failed();
     const auto width = root.find("width");

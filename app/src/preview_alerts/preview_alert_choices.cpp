@@ -1,6 +1,7 @@
 #include "preview_alerts/preview_alert_choices.h"
 
 #include "key_value_store.h"
+#include "json_nesting/json_nesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,7 +71,10 @@ PreviewAlertChoices::Categories PreviewAlertChoices::readLevel(const KeyValueSto
 
 void PreviewAlertChoices::readFloorPlan(const QString &text, Categories &result)
 {
-    const Json document = Json::parse(text.toStdString(), nullptr, false);
+    const std::string bytes = text.toStdString();
+    if (jsonNestedDeeperThan(bytes))
+        return;
+    const Json document = Json::parse(bytes, nullptr, false);
     if (document.is_discarded() || !document.is_object())
         return;
 

@@ -1,6 +1,7 @@
 #include "preview_alerts/preview_alert_store.h"
 
 #include "key_value_store.h"
+#include "json_nesting/json_nesting.h"
 #include "system_sound/system_alert_sound.h"
 
 #include <QPointer>
@@ -17,6 +18,8 @@ using Json = nlohmann::ordered_json;
 std::optional<QList<PreviewAlert>> decodeAlerts(const QString &text)
 {
     const std::string bytes = text.toStdString();
+    if (jsonNestedDeeperThan(bytes))
+        return std::nullopt;
     const Json parsed = Json::parse(bytes, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_array())
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "site_model.h"
 
 #include "key_value_store.h"
+#include "json_nesting/json_nesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,7 +62,10 @@ std::optional<Mark> markFrom(const Json &item, int level)
 // Adds the marks of one level's plan text; false when anything was skipped.
 bool readPlan(const QString &text, int level, MarkList &marks)
 {
-    const Json document = Json::parse(text.toStdString(), nullptr, false);
+    const std::string bytes = text.toStdString();
+    if (jsonNestedDeeperThan(bytes))
+        return false;
+    const Json document = Json::parse(bytes, nullptr, false);
     if (document.is_discarded() || !document.is_object())
         return false;
     const auto items = document.find("items");
