@@ -10,7 +10,6 @@
 
 #include <json_nesting/json_nesting.h>
 
-#include <httplib.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -53,7 +52,7 @@ std::string percentDecoded(const std::string &segment)
     return out;
 }
 
-Json parsedBody(const httplib::Request &request)
+Json parsedBody(const HttpRequest &request)
 {
     // Refused before a tree exists: building and freeing one this deep is
     // what a hostile client would aim at.
@@ -70,9 +69,9 @@ Json parsedBody(const httplib::Request &request)
     return body;
 }
 
-std::string bearerToken(const httplib::Request &request)
+std::string bearerToken(const HttpRequest &request)
 {
-    const std::string header = request.get_header_value("Authorization");
+    const std::string header = request.header("authorization");
     if (header.size() < 7)
         return {};
     std::string scheme = header.substr(0, 7);
@@ -83,9 +82,9 @@ std::string bearerToken(const httplib::Request &request)
     return JsonFields::trimmed(header.substr(7));
 }
 
-bool fromLoopback(const httplib::Request &request)
+bool fromLoopback(const HttpRequest &request)
 {
-    const std::string &address = request.remote_addr;
+    const std::string &address = request.remoteAddress;
     return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
 }
 
@@ -159,31 +158,61 @@ std::vector<std::string> PeopleApi::pathSegments(const std::string &target)
     return segments;
 }
 
-void PeopleApi::reply(httplib::Response &response, int status, const Json &body)
+void PeopleApi::reply(HttpResponse &response, int status, const Json &body)
 {
     response.status = status;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(body.dump(), "application/json; charset=utf-8");
+    response.setHeader("Cache-Control", "no-store");
+    response.setContent(body.dump(), "application/json; charset=utf-8");
 }
 
-void PeopleApi::replyError(httplib::Response &response, int status, const std::string &message)
+void PeopleApi::replyError(HttpResponse &response, int status, const std::string &message)
 {
     reply(response, status, Json{{"error", message}});
 }
 
-bool PeopleApi::handle(const httplib::Request &request, httplib::Response &response)
+void PeopleApi::replyError(HttpResponse &response, const ApiError &error)
+{
+    if (error.status() == 401)
+        response.setHeader("WWW-Authenticate", "Bearer");
+    replyError(response, error.status(), error.what());
+}
+
+bool PeopleApi::handle(const HttpRequest &request, HttpResponse &response)
 {
     try {
         return route(request, response, pathSegments(request.target));
     } catch (const ApiError &error) {
-        if (error.status() == 401)
-            response.set_header("WWW-Authenticate", "Bearer");
-        replyError(response, error.status(), error.what());
+        response = HttpResponse();
+        replyError(response, error);
     }
     return false;
 }
 
-bool PeopleApi::route(const httplib::Request &request, httplib::Response &response,
+std::optional<HttpResponse> PeopleApi::refusalBeforeBody(const HttpRequest &request)
+{
+    try {
+        const std::vector<std::string> segments = pathSegments(request.target);
+        const bool health = segments == std::vector<std::string>{"api", "health"};
+        const bool login = segments == std::vector<std::string>{"api", "auth", "login"};
+        const bool admin = segments == std::vector<std::string>{"admin", "switches"};
+        const bool site = segments.size() >= 4 && segments[0] == "api" && segments[1] == "site-controls";
+        if (!health && !login && !admin && !site)
+            throw ApiError(404, "Not found.");
+        if (admin)
+            checkAdminToken(request);
+        // Only the token: whether its user may see the site is the store's to
+        // say, once the request is whole.
+        if (site && !m_tokens.userFor(bearerToken(request)))
+            throw ApiError(401, "Sign in again: the token is missing, unknown or expired.");
+    } catch (const ApiError &error) {
+        HttpResponse response;
+        replyError(response, error);
+        return response;
+    }
+    return std::nullopt;
+}
+
+bool PeopleApi::route(const HttpRequest &request, HttpResponse &response,
                       const std::vector<std::string> &segments)
 {
     const auto is = [&segments](std::initializer_list<const char *> expected) {
@@ -220,7 +249,7 @@ bool PeopleApi::route(const httplib::Request &request, httplib::Response &respon
     throw ApiError(404, "Not found.");
 }
 
-void PeopleApi::login(const httplib::Request &request, httplib::Response &response)
+void PeopleApi::login(const HttpRequest &request, HttpResponse &response)
 {
     const Json body = parsedBody(request);
     if (!JsonFields::has(body, "username") || !body.at("username").is_string() || !JsonFields::has(body, "password")
@@ -253,7 +282,7 @@ void PeopleApi::login(const httplib::Request &request, httplib::Response &respon
     reply(response, 200, out);
 }
 
-void PeopleApi::admin(const httplib::Request &request, httplib::Response &response)
+void PeopleApi::checkAdminToken(const HttpRequest &request) const
 {
     if (m_adminTokenDigest.empty() || !fromLoopback(request))
         throw ApiError(404, "Not found.");
@@ -262,6 +291,11 @@ void PeopleApi::admin(const httplib::Request &request, httplib::Response &respon
         || sodium_memcmp(given.data(), m_adminTokenDigest.data(), given.size()) != 0) {
         throw ApiError(401, "The admin token is missing or wrong.");
     }
+}
+
+void PeopleApi::admin(const HttpRequest &request, HttpResponse &response)
+{
+    checkAdminToken(request);
     if (request.method == "POST")
         m_switches.update(parsedBody(request));
     else if (request.method != "GET")
@@ -269,7 +303,7 @@ void PeopleApi::admin(const httplib::Request &request, httplib::Response &respon
     reply(response, 200, m_switches.toJson());
 }
 
-void PeopleApi::authorise(const httplib::Request &request, const std::string &siteId)
+void PeopleApi::authorise(const HttpRequest &request, const std::string &siteId)
 {
     const auto username = m_tokens.userFor(bearerToken(request));
     if (!username)
@@ -278,7 +312,7 @@ void PeopleApi::authorise(const httplib::Request &request, const std::string &si
         throw ApiError(403, "This account has no access to this site.");
 }
 
-bool PeopleApi::site(const httplib::Request &request, httplib::Response &response,
+bool PeopleApi::site(const HttpRequest &request, HttpResponse &response,
                      const std::vector<std::string> &segments)
 {
     const std::string &siteId = segments[2];
@@ -305,7 +339,7 @@ bool PeopleApi::site(const httplib::Request &request, httplib::Response &respons
     return m_switches.takeDrop();
 }
 
-void PeopleApi::change(const httplib::Request &request, httplib::Response &response, const std::string &siteId,
+void PeopleApi::change(const HttpRequest &request, HttpResponse &response, const std::string &siteId,
                        const std::vector<std::string> &segments)
 {
     const std::string &area = segments[3];
@@ -335,8 +369,8 @@ void PeopleApi::change(const httplib::Request &request, httplib::Response &respo
             return work(changes, body);
         });
     response.status = outcome.status;
-    response.set_header("Cache-Control", "no-store");
+    response.setHeader("Cache-Control", "no-store");
     if (outcome.replayed)
-        response.set_header("Idempotent-Replayed", "true");
-    response.set_content(outcome.body, "application/json; charset=utf-8");
+        response.setHeader("Idempotent-Replayed", "true");
+    response.setContent(outcome.body, "application/json; charset=utf-8");
 }

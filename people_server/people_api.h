@@ -1,14 +1,11 @@
 #pragma once
 
+#include "http_message.h"
 #include "json_fields.h"
 
+#include <optional>
 #include <string>
 #include <vector>
-
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
 
 class FaultSwitches;
 class PeopleStore;
@@ -23,19 +20,25 @@ public:
     PeopleApi(PeopleStore &store, TokenRegistry &tokens, FaultSwitches &switches, std::string adminTokenDigest);
 
     // True when the request is a change whose connection must now be dropped.
-    bool handle(const httplib::Request &request, httplib::Response &response);
+    bool handle(const HttpRequest &request, HttpResponse &response);
+    // What can be refused from the head alone, before the body is read: an
+    // unknown path, a site request without a valid token, the admin endpoint
+    // without its token. Quick and without storage access.
+    std::optional<HttpResponse> refusalBeforeBody(const HttpRequest &request);
 
     static std::vector<std::string> pathSegments(const std::string &target);
-    static void reply(httplib::Response &response, int status, const Json &body);
-    static void replyError(httplib::Response &response, int status, const std::string &message);
+    static void reply(HttpResponse &response, int status, const Json &body);
+    static void replyError(HttpResponse &response, int status, const std::string &message);
+    static void replyError(HttpResponse &response, const class ApiError &error);
 
 private:
-    bool route(const httplib::Request &request, httplib::Response &response, const std::vector<std::string> &segments);
-    void login(const httplib::Request &request, httplib::Response &response);
-    void admin(const httplib::Request &request, httplib::Response &response);
-    bool site(const httplib::Request &request, httplib::Response &response, const std::vector<std::string> &segments);
-    void authorise(const httplib::Request &request, const std::string &siteId);
-    void change(const httplib::Request &request, httplib::Response &response, const std::string &siteId,
+    bool route(const HttpRequest &request, HttpResponse &response, const std::vector<std::string> &segments);
+    void login(const HttpRequest &request, HttpResponse &response);
+    void admin(const HttpRequest &request, HttpResponse &response);
+    void checkAdminToken(const HttpRequest &request) const;
+    bool site(const HttpRequest &request, HttpResponse &response, const std::vector<std::string> &segments);
+    void authorise(const HttpRequest &request, const std::string &siteId);
+    void change(const HttpRequest &request, HttpResponse &response, const std::string &siteId,
                 const std::vector<std::string> &segments);
 
     PeopleStore &m_store;

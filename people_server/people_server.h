@@ -7,10 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
+class HttpFront;
 class PeopleApi;
 class PeopleStore;
 
@@ -33,13 +30,11 @@ public:
     FaultSwitches &switches() { return m_switches; }
 
 private:
-    void install();
-
     ServerConfig m_config;
     PeopleStore &m_store;
     TokenRegistry m_tokens;
     FaultSwitches m_switches;
     std::string m_adminToken;
     std::unique_ptr<PeopleApi> m_api;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<HttpFront> m_http;
 };

@@ -15,6 +15,12 @@ struct ServerConfig
     std::string tlsKey;
     std::chrono::seconds tokenLifetime{8 * 3600};
     std::size_t maxBodyBytes = 64 * 1024;
+    // A request must arrive whole, head and body, within this time.
+    std::chrono::milliseconds requestTimeout{10000};
+    // A kept-alive connection with no request under way is closed after this.
+    std::chrono::milliseconds idleTimeout{30000};
+    std::size_t maxConnections = 1024;
+    std::size_t maxConnectionsPerClient = 32;
     std::string adminTokenFile; // set: the admin endpoint is on, its token written here
     bool logRequests = true;
     FaultSwitches::Settings faults;

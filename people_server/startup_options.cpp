@@ -4,6 +4,7 @@
 #include "json_fields.h"
 #include "password_hasher.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -53,6 +54,10 @@ void applySettingsFile(const std::string &path, StartupOptions &options)
             config.tokenLifetime = std::chrono::seconds(settings.at("tokenTtlSeconds").get<int>());
         if (settings.contains("maxBodyBytes"))
             config.maxBodyBytes = settings.at("maxBodyBytes").get<std::size_t>();
+        if (settings.contains("requestTimeoutSeconds"))
+            config.requestTimeout = std::chrono::seconds(settings.at("requestTimeoutSeconds").get<int>());
+        if (settings.contains("maxConnectionsPerClient"))
+            config.maxConnectionsPerClient = settings.at("maxConnectionsPerClient").get<std::size_t>();
         if (settings.contains("logRequests"))
             config.logRequests = settings.at("logRequests").get<bool>();
         if (settings.contains("switches")) {
@@ -98,6 +103,9 @@ const char *startupUsage()
   --tls-key FILE           PEM private key
   --token-ttl-s N          lifetime of sign-in tokens in seconds (default 28800)
   --max-body-bytes N       largest request body accepted (default 65536)
+  --request-timeout-s N    time for a request's head and body to arrive (default 10)
+  --max-client-connections N
+                           open connections allowed from one address (default 32)
   --admin-token-file FILE  turn on the loopback-only /admin/switches endpoint and
                            write its token to FILE (mode 0600)
   --delay-ms N             wait N ms before answering every request
@@ -158,6 +166,10 @@ StartupOptions parseStartupOptions(int argc, const char *const *argv)
             config.tokenLifetime = std::chrono::seconds(parseInt(value(), option));
         } else if (option == "--max-body-bytes") {
             config.maxBodyBytes = std::size_t(parseInt(value(), option));
+        } else if (option == "--request-timeout-s") {
+            config.requestTimeout = std::chrono::seconds(parseInt(value(), option));
+        } else if (option == "--max-client-connections") {
+            config.maxConnectionsPerClient = std::size_t(std::max(0, parseInt(value(), option)));
         } else if (option == "--admin-token-file") {
             config.adminTokenFile = value();
         } else if (option == "--delay-ms") {
@@ -179,6 +191,10 @@ StartupOptions parseStartupOptions(int argc, const char *const *argv)
         throw std::runtime_error("--port must be 0 to 65535");
     if (config.tokenLifetime.count() <= 0)
         throw std::runtime_error("--token-ttl-s must be positive");
+    if (config.requestTimeout.count() <= 0)
+        throw std::runtime_error("--request-timeout-s must be positive");
+    if (config.maxConnectionsPerClient == 0)
+        throw std::runtime_error("--max-client-connections must be positive");
     if (config.useTls() && (config.tlsCert.empty() || config.tlsKey.empty()))
         throw std::runtime_error("HTTPS needs both --tls-cert and --tls-key");
     // Passwords and tokens travel in clear over plain HTTP, so it stays on

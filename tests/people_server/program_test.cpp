@@ -131,6 +131,8 @@ TEST(StartupOptionsTest, RefusesUnsafeOrMalformedSettings)
         {"people_server", "--fail-status", "200"},
         {"people_server", "--fail-path", "("},
         {"people_server", "--token-ttl-s", "0"},
+        {"people_server", "--request-timeout-s", "0"},
+        {"people_server", "--max-client-connections", "0"},
         {"people_server", "--db"},
         {"people_server", "--frobnicate"},
     };

@@ -3,6 +3,9 @@
 
 #include <json_nesting/json_nesting.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 const std::string alphaBase = "/api/site-controls/alpha";
@@ -71,6 +74,146 @@ TEST_F(RequestLimitsTest, DeeplyNestedBodiesAreRefusedBeforeParsing)
         ASSERT_TRUE(serverAnswers());
     }
     EXPECT_EQ(snapshot().at("people").size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// Sends a chunked body of `total` bytes on its own thread, stopping when the
+// server closes the connection; the test reads the reply meanwhile.
+struct ChunkedSender
+{
+    ChunkedSender(RawConnection &connection, const std::string &head, std::size_t total)
+        : thread([this, &connection, head, total] {
+            if (!connection.send(head))
+                return;
+            const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+            while (sent < total) {
+                if (!connection.send(chunk))
+                    return;
+                sent += 0x10000;
+            }
+            finished = connection.send("0\r\n\r\n");
+        })
+    {
+    }
+    ~ChunkedSender() { join(); }
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<std::size_t> sent{0};
+    std::atomic<bool> finished{false};
+    std::thread thread;
+};
+
+TEST_F(RequestLimitsTest, BodyPastTheLimitIsRefusedAsSoonAsItPassesIt)
+{
+    start();
+    const std::size_t total = 64 * 1024 * 1024;
+    const std::string auth = "Authorization: Bearer " + alphaToken() + "\r\n";
+    const std::string chunkedHead = "Host: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string workers = alphaBase + "/workers";
+    const struct
+    {
+        std::string head;
+        bool chunked;
+    } cases[] = {
+        {"POST /api/auth/login HTTP/1.1\r\n" + chunkedHead, true},
+        {"POST " + workers + " HTTP/1.1\r\n" + auth + chunkedHead, true},
+        // A declared length is refused from the head; the client that waits
+        // for 100 Continue sends no body at all.
+        {"POST /api/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 67108864\r\n\r\n",
+         false},
+    };
+    for (const auto &c : cases) {
+        RawConnection connection(m_port);
+        RawReply reply;
+        if (c.chunked) {
+            ChunkedSender sender(connection, c.head, total);
+            reply = connection.readReply();
+            EXPECT_TRUE(connection.closedByPeer()) << c.head;
+            sender.join();
+            EXPECT_FALSE(sender.finished) << c.head;
+            EXPECT_LT(sender.sent, total / 4) << "the server went on reading after its refusal";
+        } else {
+            ASSERT_TRUE(connection.send(c.head));
+            reply = connection.readReply();
+            EXPECT_TRUE(connection.closedByPeer()) << c.head;
+        }
+        EXPECT_EQ(reply.status, 413) << c.head;
+        EXPECT_EQ(reply.header("connection"), "close");
+    }
+    // A chunked body within the limit is read whole.
+    Json worker = {{"requestId", "chunk-1"}, {"displayName", std::string(60000, 'x')}, {"personRef", "C-1"}};
+    const RawReply accepted = send(chunked("POST", workers, worker.dump(), auth, 1000));
+    EXPECT_EQ(accepted.status, 422) << accepted.body; // judged: the name is too long
+    worker["displayName"] = "Chunked Person";
+    worker["requestId"] = "chunk-2";
+    EXPECT_EQ(send(chunked("POST", workers, worker.dump(), auth, 7)).status, 201);
+}
+
+TEST_F(RequestLimitsTest, RefusalsKnownFromTheHeadComeBeforeTheBody)
+{
+    start();
+    const std::string expired = "Authorization: Bearer not-a-token\r\n";
+    const struct
+    {
+        std::string target, headers;
+        int status;
+    } cases[] = {
+        {alphaBase + "/workers", "", 401},
+        {alphaBase + "/workers", expired, 401},
+        {alphaBase + "/assignments", expired, 401},
+        {"/api/unknown", "", 404},
+        {"/admin/switches", "", 404},
+    };
+    for (const auto &c : cases) {
+        RawConnection connection(m_port);
+        // The head announces a body that never comes.
+        ASSERT_TRUE(connection.send("POST " + c.target + " HTTP/1.1\r\nHost: x\r\n" + c.headers
+                                    + "Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n"));
+        const RawReply reply = connection.readReply(std::chrono::seconds(3));
+        EXPECT_EQ(reply.status, c.status) << c.target << " " << c.headers;
+        EXPECT_TRUE(connection.closedByPeer()) << c.target;
+    }
+}
+
+TEST_F(RequestLimitsTest, MalformedHeadsAreRefusedAndCloseTheConnection)
+{
+    start();
+    const struct
+    {
+        std::string request;
+        int status;
+    } cases[] = {
+        {"GET /api/health\r\n\r\n", 400},
+        {"GET  /api/health HTTP/1.1\r\n\r\n", 400},
+        {"GET /api/health HTTP/1.1\nHost: x\n\n\r\n\r\n", 400},
+        {"GET /api/health HTTP/1.1\r\nHost x\r\n\r\n", 400},
+        {"GET /api/health HTTP/1.1\r\nHost : x\r\n\r\n", 400},
+        {"GET /api/health HTTP/1.1\r\nHost: x\r\n folded\r\n\r\n", 400},
+        {"GET /api/health HTTP/2.0\r\n\r\n", 505},
+        // Two framings, or two lengths, could be read differently elsewhere.
+        {"POST /api/auth/login HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"POST /api/auth/login HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400},
+        {"POST /api/auth/login HTTP/1.1\r\nContent-Length: -2\r\n\r\n{}", 400},
+        {"POST /api/auth/login HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 501},
+        {"POST /api/auth/login HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
+        {"POST /api/auth/login HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}xx\r\n", 400},
+        {"GET /api/health HTTP/1.1\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+    };
+    for (const auto &c : cases) {
+        RawConnection connection(m_port);
+        ASSERT_TRUE(connection.send(c.request));
+        const RawReply reply = connection.readReply();
+        EXPECT_EQ(reply.status, c.status) << c.request.substr(0, 80);
+        EXPECT_TRUE(connection.closedByPeer()) << c.request.substr(0, 80);
+    }
+    EXPECT_TRUE(serverAnswers());
 }
 
 } // namespace
