@@ -144,6 +144,9 @@ check "the window is still hidden when the next-frame callback comes and shown b
 resized=$(field resized client)
 check "after a resize the view has the new client area's size ($resized)" \
   matches "resized .* visible=1 .* client=$resized view=$resized child=1"
+check "on a DPI change the window takes the rectangle the system suggests, the view its client area" \
+  matches "dpi-changed .* window=40,50,1000x700 client=([0-9]+x[0-9]+) view=\\1 child=1"
+check "activating the window gives the view the keyboard focus" has 'activated focus-on-view=1'
 check "a message the engine handles returns the engine's result" has 'claimed-message result=4242'
 check "a font change is offered to the engine, then the system fonts are reloaded" \
   before 'offered font-change' 'reload-system-fonts'

@@ -1,8 +1,9 @@
 // Stands in for the engine library under the Windows host: plain Win32
 // drawing instead of the toolkit, and a record of every call (see
 // stand_in_record.h). With ORVEL_STAND_IN_SCENARIO=close it plays the user
-// once the first frame is shown: resizes the window, sends a message the
-// engine claims and a font change, then closes the window.
+// and the system once the first frame is shown: resizes the window, moves it
+// to "another DPI", activates it, sends a message the engine claims and a
+// font change, then closes the window.
 #define ORVEL_ENGINE_BUILDING
 #include "engine_embedding.h"
 
@@ -125,6 +126,13 @@ void playScenario(HWND view)
     HWND root = GetAncestor(view, GA_ROOT);
     SetWindowPos(root, nullptr, 0, 0, 900, 640, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     recordWindow("resized", view);
+    // What the system suggests after a move to a monitor of another DPI.
+    RECT suggested{40, 50, 40 + 1000, 50 + 700};
+    SendMessageW(root, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    recordWindow("dpi-changed", view);
+    SetFocus(root);
+    SendMessageW(root, WM_ACTIVATE, WA_ACTIVE, 0);
+    record("activated focus-on-view=%d", GetFocus() == view);
     record("claimed-message result=%lld", static_cast<long long>(SendMessageW(root, kClaimed, 0, 0)));
     SendMessageW(root, WM_FONTCHANGE, 0, 0);
     PostMessageW(root, WM_CLOSE, 0, 0);
