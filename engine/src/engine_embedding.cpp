@@ -12,6 +12,7 @@
 #include "engine_view.h"
 #include "view_controller.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -60,10 +61,11 @@ OrvelViewControllerRef OrvelViewControllerCreate(int width, int height, OrvelEng
 {
     auto *created = new ViewController(width, height, std::unique_ptr<Engine>(engine(engineHandle)));
     if (EngineView *engineView = created->view()) {
-        // The host adopts the view's own native window as its child.
+        // The host adopts the view's own native window as its child; it stays
+        // hidden until the first frame, which is drawn off screen meanwhile.
         engineView->setAttribute(Qt::WA_NativeWindow);
-        engineView->winId();
-        engineView->show();
+        const HWND native = reinterpret_cast<HWND>(engineView->winId());
+        SetWindowLongPtrW(native, GWL_STYLE, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
     }
     return handle(created);
 }
@@ -112,11 +114,18 @@ OrvelPluginRegistrarRef OrvelEngineGetPluginRegistrar(OrvelEngineRef handle, con
 
 void OrvelEngineSetNextFrameCallback(OrvelEngineRef handle, OrvelVoidCallback callback, void *userData)
 {
-    if (Engine *running = engine(handle))
-        running->setNextFrameCallback([callback, userData] {
-            if (callback)
-                callback(userData);
-        });
+    Engine *running = engine(handle);
+    if (!running)
+        return;
+    // A child of a hidden window is never painted, so the view is shown with
+    // the host's window, once the first frame exists.
+    const QPointer<EngineView> shown = running->view();
+    running->setNextFrameCallback([callback, userData, shown] {
+        if (shown)
+            shown->show();
+        if (callback)
+            callback(userData);
+    });
 }
 
 void OrvelEngineReloadSystemFonts(OrvelEngineRef handle)
