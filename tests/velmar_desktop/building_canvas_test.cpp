@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -266,8 +269,8 @@ TEST_F(CanvasFixture, RightMiddleOrShiftDragPansAndTheBuildingStaysInSight)
         for (const Face &face : m_canvas.currentPainter()->faces(QSizeF(m_canvas.size())))
             building |= BuildingPainter::path(face.points).boundingRect();
         const QRectF seen = building & QRectF(m_canvas.rect());
-        EXPECT_GE(seen.width(), BuildingPainter::panKeep - 1e-6);
-        EXPECT_GE(seen.height(), BuildingPainter::panKeep - 1e-6);
+        EXPECT_GE(seen.width(), building.width() / 2 - 1e-6);
+        EXPECT_GE(seen.height(), building.height() / 2 - 1e-6);
         // Dragging back responds at once, from the limit.
         const QPointF limit = m_canvas.viewState().pan();
         QTest::mousePress(&m_canvas, c.button, c.modifiers, QPoint(5, 5));
@@ -363,4 +366,83 @@ TEST_F(CanvasFixture, FramedInTheAccentOnlyWhenReachedWithTab)
     }
     m_canvas.clearFocus();
     EXPECT_NE(edgeColour(), accent);
+}
+
+TEST_F(CanvasFixture, HoveringAPinShowsItsNameKindAndLevel)
+{
+    // Away from the pins the event is passed on, so no tool tip is shown.
+    const auto hover = [this](QPointF at) {
+        QHelpEvent help(QEvent::ToolTip, at.toPoint(), m_canvas.mapToGlobal(at.toPoint()));
+        QCoreApplication::sendEvent(&m_canvas, &help);
+        return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hover(anchorOf(2) + QPointF(5, -5)), QStringLiteral("side\nCable \u00B7 Level 1"));
+    // Overlapping pins: the one drawn on top.
+    EXPECT_EQ(hover((anchorOf(0) + anchorOf(1)) / 2), QStringLiteral("over\nCable \u00B7 Level 1"));
+    EXPECT_EQ(hover(QPointF(5, 5)), QString());
+}
+
+TEST_F(CanvasFixture, KeyboardStepsThroughVisiblePinsAndEnterSelects)
+{
+    QWidget window;
+    auto *before = new QPushButton("before", &window);
+    auto *after = new QPushButton("after", &window);
+    auto *row = new QHBoxLayout(&window);
+    row->addWidget(before);
+    m_canvas.setParent(&window);
+    row->addWidget(&m_canvas);
+    row->addWidget(after);
+    QWidget::setTabOrder(before, &m_canvas);
+    QWidget::setTabOrder(&m_canvas, after);
+    window.resize(1300, 860);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    m_canvas.setFocus(Qt::TabFocusReason);
+    QSignalSpy tapped(&m_canvas, &BuildingCanvas::markTapped);
+
+    const std::vector<std::pair<Qt::Key, qsizetype>> steps = {
+        {Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 0}, {Qt::Key_Up, 2}, {Qt::Key_Up, 1},
+    };
+    for (const auto &[key, pin] : steps) {
+        QTest::keyClick(&m_canvas, key);
+        EXPECT_EQ(m_canvas.keyboardPin(), pin);
+    }
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("over\nCable \u00B7 Level 1"));
+    // The reached pin is ringed in the accent colour.
+    const QPointF ring = anchorOf(1) + QPointF(20, -1);
+    const QImage shot = m_canvas.grab().toImage();
+    bool accent = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            accent = accent || QColor(shot.pixel(ring.toPoint() + QPoint(dx, dy))) == QColor(0xFF4AD5E9);
+    EXPECT_TRUE(accent);
+    EXPECT_TRUE(tapped.isEmpty());
+
+    QTest::keyClick(&m_canvas, Qt::Key_Return);
+    ASSERT_EQ(tapped.count(), 1);
+    EXPECT_EQ(tapped.at(0).at(0).toString(), QStringLiteral("over \u00B7 Level 1"));
+    EXPECT_EQ(m_canvas.viewState().selected(), QStringLiteral("over \u00B7 Level 1"));
+
+    // Escape lets go of the pin; Enter then selects nothing.
+    QTest::keyClick(&m_canvas, Qt::Key_Escape);
+    EXPECT_EQ(m_canvas.keyboardPin(), std::nullopt);
+    QTest::keyClick(&m_canvas, Qt::Key_Space);
+    EXPECT_EQ(tapped.count(), 1);
+
+    // Pins that are not shown are not reached: near a quarter turn none are.
+    m_canvas.viewState().setRotation(std::numbers::pi / 2);
+    m_canvas.refresh();
+    QTest::keyClick(&m_canvas, Qt::Key_Down);
+    EXPECT_EQ(m_canvas.keyboardPin(), std::nullopt);
+
+    // The canvas is one Tab stop, whatever pin was reached.
+    m_canvas.viewState().reset();
+    m_canvas.refresh();
+    QTest::keyClick(&m_canvas, Qt::Key_Down);
+    ASSERT_TRUE(m_canvas.keyboardPin());
+    QTest::keyClick(&m_canvas, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    m_canvas.setParent(nullptr);
 }

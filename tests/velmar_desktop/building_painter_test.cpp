@@ -33,6 +33,8 @@ struct Inputs
     QSet<QString> alerts;
     std::optional<QMap<int, int>> counts;
     LevelNames names;
+    SiteZoneList zones;
+    QSet<QString> zoneAlerts;
 };
 
 BuildingPainter painterFor(const Inputs &in)
@@ -41,7 +43,9 @@ BuildingPainter painterFor(const Inputs &in)
                            std::make_shared<const MarkList>(in.marks),
                            std::make_shared<const QSet<QString>>(in.alerts),
                            in.counts ? std::make_shared<const QMap<int, int>>(*in.counts) : nullptr,
-                           std::make_shared<const LevelNames>(in.names));
+                           std::make_shared<const LevelNames>(in.names), QPointF(),
+                           std::make_shared<const SiteZoneList>(in.zones),
+                           std::make_shared<const QSet<QString>>(in.zoneAlerts));
 }
 
 QImage render(const BuildingPainter &painter)
@@ -344,6 +348,9 @@ TEST(BuildingPainter, RepaintsUnlessEverythingIsTheSame)
         {2.55, 1, 2, QString("a"), marks, std::make_shared<const QSet<QString>>(), counts, names},
         {2.55, 1, 2, QString("a"), marks, labels, std::make_shared<const QMap<int, int>>(), names},
         {2.55, 1, 2, QString("a"), marks, labels, counts, std::make_shared<const LevelNames>()},
+        {2.55, 1, 2, QString("a"), marks, labels, counts, names, QPointF(0, 1)},
+        {2.55, 1, 2, QString("a"), marks, labels, counts, names, {}, std::make_shared<const SiteZoneList>()},
+        {2.55, 1, 2, QString("a"), marks, labels, counts, names, {}, nullptr, std::make_shared<const QSet<QString>>()},
     };
     for (const BuildingPainter &painter : changed)
         EXPECT_TRUE(painter.shouldRepaint(old));
@@ -465,4 +472,77 @@ TEST(BuildingPainter, SimulatedLabelsOnlyAfterPublication)
     for (double z : {-0.55 + 1.1 / 3, -0.55 + 2.2 / 3})
         EXPECT_GT(countPixels(after, around(V{-1.405, 0.68 + 0.19, z}, 12, 12), blueDot), 10);
     EXPECT_EQ(countPixels(after, around(V{-1.405, 0.19, 0}, 12, 12), blueDot), 0);
+}
+
+TEST(BuildingPainter, ZonesLieOnTheirLevelsFloorInTheirColours)
+{
+    // A square zone in the middle of level 4's floor, its edge sampled half
+    // way along one side (plan y 0.3) and its fill at the middle.
+    const auto zone = [](bool noGo, int level = 4) {
+        return SiteZone{QStringLiteral("Pit"), noGo, level,
+                        {QPointF(0.3, 0.3), QPointF(0.7, 0.3), QPointF(0.7, 0.7), QPointF(0.3, 0.7)}};
+    };
+    const V edge{0, 3 * 0.68 + 0.02, 0.3 * 1.6 - 0.8};
+    const V middle{0, 3 * 0.68 + 0.02, 0};
+    const QImage bare = render(painterFor({}));
+    const auto distance = [](QColor a, QColor b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())});
+    };
+    const auto nearest = [&](const QImage &image, QPointF at, QColor colour) {
+        int best = 255;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                best = std::min(best, distance(image.pixelColor(qRound(at.x()) + dx, qRound(at.y()) + dy), colour));
+        return best;
+    };
+    const struct
+    {
+        const char *what;
+        SiteZone subject;
+        QSet<QString> zoneAlerts;
+        std::optional<int> level;
+        QRgb outline;
+    } cases[] = {
+        {"no-go zone", zone(true), {}, {}, 0xFFFF514C},
+        {"geofence", zone(false), {}, {}, 0xFF4AD5E9},
+        {"alerted geofence", zone(false), {QStringLiteral("Pit \u00B7 Level 4")}, {}, 0xFFFF6862},
+        {"alerted no-go zone", zone(true), {QStringLiteral("Pit \u00B7 Level 4")}, {}, 0xFFFF6862},
+        {"alert of another level", zone(true), {QStringLiteral("Pit \u00B7 Level 3")}, {}, 0xFFFF514C},
+        {"level 4 shown alone", zone(true), {}, 4, 0xFFFF514C},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Inputs in;
+        in.zones = {c.subject};
+        in.zoneAlerts = c.zoneAlerts;
+        in.level = c.level;
+        const BuildingPainter painter = painterFor(in);
+        const QImage image = render(painter);
+        const QImage reference = c.level ? render(painterFor([&] { Inputs r; r.level = c.level; return r; }()))
+                                         : bare;
+        EXPECT_LE(nearest(image, painter.project(edge, canvas), QColor(c.outline)), 12);
+        // A light fill: the floor shows through, tinted.
+        const QPointF at = painter.project(middle, canvas);
+        const QColor floor = reference.pixelColor(at.toPoint());
+        const QColor tinted = image.pixelColor(at.toPoint());
+        EXPECT_GT(distance(tinted, floor), 10);
+        EXPECT_LT(distance(tinted, floor), 60);
+    }
+
+    // Only on its own level's floor: with another level shown it is gone.
+    Inputs other;
+    other.zones = {zone(true)};
+    other.level = 2;
+    Inputs plain;
+    plain.level = 2;
+    EXPECT_EQ(render(painterFor(other)), render(painterFor(plain)));
+
+    // Under the pins: a pin standing on the zone's edge covers it.
+    Inputs pinned;
+    pinned.zones = {zone(true)};
+    pinned.marks = {mark("on edge", 4, 0.5, 0.3, 2)};
+    const BuildingPainter pinPainter = painterFor(pinned);
+    const QPointF pin = pinPainter.project(pinPainter.markerAnchor(0), canvas);
+    EXPECT_EQ(render(pinPainter).pixelColor((pin + QPointF(-8, -4)).toPoint()).rgb(), QColor(0xFFEF2924).rgb());
 }

@@ -232,3 +232,30 @@ TEST_F(SiteModelTest, ManualSwitchKeepsAWorkerOnOneLevel)
     model.setManuallySimulated(2, "anna", false);
     EXPECT_TRUE(model.manualSimulation().value(3).isEmpty());
 }
+
+TEST_F(SiteModelTest, ZonesAreReadForTheFloorsWithoutCountingAsSkipped)
+{
+    setPlan(2, QStringLiteral(R"({"items":[],"zones":[)"
+                              R"({"name":"Pit","type":"No-go zone","points":[[0.1,0.2],[0.5,0.2],[0.3,0.6]]},)"
+                              R"({"name":"Yard","type":"Geofence","points":[[0,0],[1,0],[1,1]]},)"
+                              R"({"name":"Bent","type":"No-go zone","points":[[0.1],[0.5,0.2]]},)"
+                              R"(7,)"
+                              R"({"name":"Empty","type":"Geofence","points":[]}]})"));
+    // Zones of a level whose items cannot be read are still drawn.
+    setPlan(4, QStringLiteral(R"({"zones":[{"name":"Roof","type":"No-go zone","points":[[0.5,0.5]]}]})"));
+    const SiteReading reading = read();
+    const SiteZoneList expected = {
+        {QStringLiteral("Pit"), true, 2, {QPointF(0.1, 0.2), QPointF(0.5, 0.2), QPointF(0.3, 0.6)}},
+        {QStringLiteral("Yard"), false, 2, {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)}},
+        {QStringLiteral("Roof"), true, 4, {QPointF(0.5, 0.5)}},
+    };
+    EXPECT_EQ(reading.zones, expected);
+    // Only level 4's missing items count.
+    EXPECT_TRUE(reading.skipped);
+    setPlan(4, plan({}));
+    EXPECT_FALSE(read().skipped);
+
+    SiteModel model;
+    model.apply(reading);
+    EXPECT_EQ(*model.zones(), expected);
+}

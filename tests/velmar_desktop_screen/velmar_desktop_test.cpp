@@ -315,6 +315,41 @@ TEST_F(DesktopTest, WheelZoomsTheViewAndNeedsCtrlWhereThePageScrolls)
     }
 }
 
+TEST_F(DesktopTest, ZoneUnderAWorkerInZoneAlertTurnsToTheAlertColour)
+{
+    seed(SiteModel::planKey(4), QStringLiteral(R"({"items":[],"zones":[{"name":"Pit","type":"Geofence",)"
+                                               R"("points":[[0.3,0.3],[0.7,0.3],[0.7,0.7],[0.3,0.7]]}]})"));
+    start();
+    ASSERT_EQ(desktop->site().zones()->size(), 1);
+    BuildingCanvas *canvas = desktop->buildingPanel()->canvas();
+    // Half way along the zone's first edge, on level 4's floor.
+    const auto edgeColour = [canvas](QRgb wanted) {
+        canvas->refresh();
+        const QPointF at = canvas->currentPainter()->project(V{0, 3 * 0.68 + 0.02, 0.3 * 1.6 - 0.8},
+                                                             QSizeF(canvas->size()));
+        const QImage shot = canvas->grab().toImage();
+        int best = 255;
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor c = shot.pixelColor(at.toPoint() + QPoint(dx, dy));
+                const QColor w = QColor::fromRgba(wanted);
+                best = std::min(best, std::max({std::abs(c.red() - w.red()), std::abs(c.green() - w.green()),
+                                                std::abs(c.blue() - w.blue())}));
+            }
+        }
+        return best;
+    };
+    EXPECT_LE(edgeColour(0xFF4AD5E9), 12);
+    // A worker named like the zone, and an alert of another kind, change nothing.
+    runTask(desktop->alertStore()->simulate(PreviewAlertType::cable, 4, QStringLiteral("Pit"), QString()));
+    runTask(desktop->alertStore()->simulate(PreviewAlertType::zone, 3, QStringLiteral("Anna"), QStringLiteral("Pit")));
+    QCoreApplication::processEvents();
+    EXPECT_LE(edgeColour(0xFF4AD5E9), 12);
+    runTask(desktop->alertStore()->simulate(PreviewAlertType::zone, 4, QStringLiteral("Anna"), QStringLiteral("Pit")));
+    QCoreApplication::processEvents();
+    EXPECT_LE(edgeColour(0xFFFF6862), 12);
+}
+
 TEST_F(DesktopTest, FloorEditorOfTheFilteredLevelAndWhatItsReturnRenews)
 {
     std::vector<int> opened;

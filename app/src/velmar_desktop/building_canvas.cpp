@@ -5,11 +5,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include "ui/plain_text_tool_tip.h"
+
 #include <QAbstractScrollArea>
 #include <QPainter>
+#include <QToolTip>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,6 +24,9 @@ constexpr double wheelZoomFactor = 1.1;
 const QColor keyboardFocusColour(0xFF4AD5E9);
 // A key press turns as far as a drag of this many pixels.
 constexpr double keyDragPixels = 12.5;
+// The ring around the pin reached from the keyboard (the pin spans 17 above
+// its anchor to 15 below).
+constexpr double pinRingRadius = 20;
 
 bool beyondDragDistance(QPointF from, QPointF to)
 {
@@ -67,6 +74,13 @@ void BuildingCanvas::paintEvent(QPaintEvent *)
         return;
     QPainter canvas(this);
     m_painter->paint(&canvas, QSizeF(size()));
+    if (const std::optional<qsizetype> pin = keyboardPin(); pin && hasFocus()) {
+        const QPointF anchor = m_painter->project(m_painter->markerAnchor(*pin), QSizeF(size()));
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setPen(QPen(keyboardFocusColour, 2));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawEllipse(anchor - QPointF(0, 1), pinRingRadius, pinRingRadius);
+    }
     if (m_keyboardFocus && hasFocus()) {
         canvas.setRenderHint(QPainter::Antialiasing);
         canvas.setPen(QPen(keyboardFocusColour, 2));
@@ -101,6 +115,21 @@ bool BuildingCanvas::event(QEvent *event)
     case QEvent::NativeGesture:
         handleNativeGesture(static_cast<QNativeGestureEvent *>(event));
         return true;
+    case QEvent::ToolTip: {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<qsizetype> pin
+            = m_painter ? m_painter->hitIndex(QPointF(help->pos()), QSizeF(size())) : std::nullopt;
+        if (!pin) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        const QPoint anchor
+            = m_painter->project(m_painter->markerAnchor(*pin), QSizeF(size())).toPoint();
+        const int reach = int(BuildingPainter::hitRadius);
+        showPinToolTip(*pin, help->globalPos(), QRect(anchor - QPoint(reach, reach), QSize(2 * reach, 2 * reach)));
+        return true;
+    }
     default:
         return QWidget::event(event);
     }
@@ -199,9 +228,87 @@ void BuildingCanvas::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Minus:
         zoomOut();
         break;
+    case Qt::Key_Down:
+        stepPin(1);
+        break;
+    case Qt::Key_Up:
+        stepPin(-1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (const std::optional<qsizetype> pin = keyboardPin()) {
+            const QString label = m_painter->marks().at(*pin).label;
+            m_state.setSelected(label);
+            refresh();
+            emit markTapped(label);
+        } else {
+            QWidget::keyPressEvent(event);
+        }
+        break;
+    case Qt::Key_Escape:
+        if (keyboardPin()) {
+            m_keyPin.reset();
+            QToolTip::hideText();
+            update();
+        } else {
+            QWidget::keyPressEvent(event);
+        }
+        break;
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+std::optional<qsizetype> BuildingCanvas::keyboardPin() const
+{
+    if (!m_keyPin || !m_painter || *m_keyPin >= m_painter->marks().size()
+        || m_painter->marks().at(*m_keyPin).label != m_keyPinLabel
+        || !m_painter->markerVisible(*m_keyPin, QSizeF(size())))
+        return std::nullopt;
+    return m_keyPin;
+}
+
+void BuildingCanvas::stepPin(int direction)
+{
+    if (!m_factory)
+        return;
+    if (!m_painter)
+        m_painter = m_factory();
+    // Pins panned or zoomed off the canvas are not in sight either.
+    std::vector<qsizetype> visible = m_painter->visibleMarks(QSizeF(size()));
+    const QRectF area(rect());
+    std::erase_if(visible, [&](qsizetype i) {
+        return !area.contains(m_painter->project(m_painter->markerAnchor(i), QSizeF(size())));
+    });
+    if (visible.empty()) {
+        m_keyPin.reset();
+        update();
+        return;
+    }
+    // From the pin reached last, or from before the first one; round at the ends.
+    const std::optional<qsizetype> current = keyboardPin();
+    qsizetype next;
+    if (!current) {
+        next = direction > 0 ? visible.front() : visible.back();
+    } else if (direction > 0) {
+        const auto after = std::upper_bound(visible.begin(), visible.end(), *current);
+        next = after == visible.end() ? visible.front() : *after;
+    } else {
+        const auto at = std::lower_bound(visible.begin(), visible.end(), *current);
+        next = at == visible.begin() ? visible.back() : *(at - 1);
+    }
+    m_keyPin = next;
+    m_keyPinLabel = m_painter->marks().at(next).label;
+    update();
+    const QPointF anchor = m_painter->project(m_painter->markerAnchor(next), QSizeF(size()));
+    showPinToolTip(next, mapToGlobal((anchor + QPointF(0, pinRingRadius)).toPoint()), QRect());
+}
+
+void BuildingCanvas::showPinToolTip(qsizetype index, QPoint at, QRect area)
+{
+    QToolTip::showText(at, plainTextToolTip(BuildingPainter::describe(m_painter->marks().at(index))),
+                       this, area);
 }
 
 void BuildingCanvas::handleTouch(QTouchEvent *event)

@@ -22,7 +22,11 @@ class QTouchEvent;
 // - a press and release that does not move beyond the drag distance is a
 //   tap, which selects the pin under it;
 // - Left/Right turn and +/- zoom from the keyboard; reached with Tab, the
-//   canvas is framed in the accent colour.
+//   canvas is framed in the accent colour;
+// - Down/Up step through the visible pins (the canvas stays one Tab stop),
+//   ringing the pin and showing its tool tip, and Enter or Space selects it;
+//   Escape lets go of the pin;
+// - hovering a pin shows its name, kind and level as a tool tip.
 //
 // It paints with the painter the desktop builds from its whole state:
 //
@@ -57,6 +61,10 @@ public:
     // The painter of the last refresh or paint, if any.
     const std::optional<BuildingPainter> &currentPainter() const { return m_painter; }
 
+    // The index in the marks of the pin reached with Down/Up, while it is
+    // still shown.
+    std::optional<qsizetype> keyboardPin() const;
+
 signals:
     // Rotation or zoom changed by a gesture or a key.
     void viewChanged();
@@ -85,6 +93,8 @@ private:
     QPointF fromCentre(QPointF point) const;
     bool insideScrollingPage() const;
     void tap(QPointF point);
+    void stepPin(int direction);
+    void showPinToolTip(qsizetype index, QPoint at, QRect area);
 
     BuildingViewState m_state;
     PainterFactory m_factory;
@@ -93,6 +103,10 @@ private:
     // Mouse drag.
     // The canvas was reached with Tab, so it shows that it takes the keys.
     bool m_keyboardFocus = false;
+    // The pin reached from the keyboard: its index and, to notice a reload
+    // that moved it, its label.
+    std::optional<qsizetype> m_keyPin;
+    QString m_keyPinLabel;
 
     bool m_pressed = false;
     bool m_dragging = false;

@@ -1,5 +1,6 @@
 #include "building_painter.h"
 
+#include "floor_editor/floor_painter.h"
 #include "ui/icon_glyphs.h"
 
 #include <QFontMetricsF>
@@ -75,6 +76,19 @@ void fillAndOutline(QPainter *canvas, const QList<QPointF> &points, const QColor
     canvas->drawLines(edges);
 }
 
+// Shared empty inputs, so painters made without them compare as unchanged.
+const SiteZoneListPtr &noZones()
+{
+    static const SiteZoneListPtr empty = std::make_shared<const SiteZoneList>();
+    return empty;
+}
+
+const std::shared_ptr<const QSet<QString>> &noLabels()
+{
+    static const std::shared_ptr<const QSet<QString>> empty = std::make_shared<const QSet<QString>>();
+    return empty;
+}
+
 } // namespace
 
 // The worker side panels of the visible levels for one canvas size; empty
@@ -89,7 +103,8 @@ BuildingPainter::BuildingPainter(double rotation, double zoom, std::optional<int
                                  std::optional<QString> selected, MarkListPtr marks,
                                  std::shared_ptr<const Labels> alertLabels,
                                  std::shared_ptr<const Counts> simulatedCounts,
-                                 std::shared_ptr<const LevelNames> simulatedNames, QPointF pan)
+                                 std::shared_ptr<const LevelNames> simulatedNames, QPointF pan,
+                                 SiteZoneListPtr zones, std::shared_ptr<const Labels> zoneAlertLabels)
     : m_rotation(rotation)
     , m_zoom(zoom)
     , m_pan(pan)
@@ -99,6 +114,8 @@ BuildingPainter::BuildingPainter(double rotation, double zoom, std::optional<int
     , m_alertLabels(alertLabels ? std::move(alertLabels) : std::make_shared<const Labels>())
     , m_simulatedCounts(simulatedCounts ? std::move(simulatedCounts) : std::make_shared<const Counts>())
     , m_simulatedNames(simulatedNames ? std::move(simulatedNames) : std::make_shared<const LevelNames>())
+    , m_zones(zones ? std::move(zones) : noZones())
+    , m_zoneAlertLabels(zoneAlertLabels ? std::move(zoneAlertLabels) : noLabels())
     , m_sin(std::sin(rotation))
     , m_cos(std::cos(rotation))
 {
@@ -171,10 +188,12 @@ QPointF BuildingPainter::clampPan(QPointF pan, QSizeF size) const
             }
         }
     }
-    const double keepX = std::min(panKeep, (right - left) / 2);
-    const double keepY = std::min(panKeep, (bottom - top) / 2);
-    return QPointF(std::clamp(pan.x(), keepX - right, size.width() - keepX - left),
-                   std::clamp(pan.y(), keepY - bottom, size.height() - keepY - top));
+    // The middle of the box stays on the canvas; the box's outline is
+    // symmetric about it, so about a quarter of the building stays in sight.
+    const double middleX = (left + right) / 2;
+    const double middleY = (top + bottom) / 2;
+    return QPointF(std::clamp(pan.x(), -middleX, size.width() - middleX),
+                   std::clamp(pan.y(), -middleY, size.height() - middleY));
 }
 
 QPointF BuildingPainter::project(V point, QSizeF size) const
@@ -199,9 +218,11 @@ std::vector<Face> BuildingPainter::faces(QSizeF size) const
     const Frame f = frame(size);
     const double sideX = m_sin >= 0 ? -halfWidth : halfWidth;
     std::vector<Face> result;
-    auto add = [&](std::array<V, 4> corners, QColor color) {
+    auto add = [&](int level, bool floor, std::array<V, 4> corners, QColor color) {
         Face face;
         face.color = color;
+        face.level = level;
+        face.floor = floor;
         double sum = 0;
         for (const V &corner : corners) {
             face.points.append(f.map(corner));
@@ -215,14 +236,14 @@ std::vector<Face> BuildingPainter::faces(QSizeF size) const
             continue;
         const double b = base(n);
         const double top = b + levelHeight;
-        add({V{-halfWidth, b, -halfLength}, V{halfWidth, b, -halfLength},
+        add(n, false, {V{-halfWidth, b, -halfLength}, V{halfWidth, b, -halfLength},
              V{halfWidth, top, -halfLength}, V{-halfWidth, top, -halfLength}},
             withOpacity(qRgb(49, 91, 108), 0.95));
-        add({V{sideX, b, -halfLength}, V{sideX, b, halfLength}, V{sideX, top, halfLength},
+        add(n, false, {V{sideX, b, -halfLength}, V{sideX, b, halfLength}, V{sideX, top, halfLength},
              V{sideX, top, -halfLength}},
             withOpacity(qRgb(33, 68, 89), 0.98));
         const double slab = b + 0.02;
-        add({V{-halfWidth, slab, -halfLength}, V{halfWidth, slab, -halfLength},
+        add(n, true, {V{-halfWidth, slab, -halfLength}, V{halfWidth, slab, -halfLength},
              V{halfWidth, slab, halfLength}, V{-halfWidth, slab, halfLength}},
             withOpacity(qRgb(112, 147, 151), 0.95));
     }
@@ -302,6 +323,12 @@ bool BuildingPainter::markerVisible(qsizetype index, const Frame &f, const SideP
 
 std::optional<QString> BuildingPainter::hit(QPointF point, QSizeF size) const
 {
+    const std::optional<qsizetype> index = hitIndex(point, size);
+    return index ? std::optional<QString>(m_marks->at(*index).label) : std::nullopt;
+}
+
+std::optional<qsizetype> BuildingPainter::hitIndex(QPointF point, QSizeF size) const
+{
     const SidePanels panels = sidePanels(size);
     const Frame f = frame(size);
     for (qsizetype i = m_marks->size() - 1; i >= 0; --i) {
@@ -309,14 +336,37 @@ std::optional<QString> BuildingPainter::hit(QPointF point, QSizeF size) const
             continue;
         const QPointF offset = f.map(markerAnchor(i)) - point;
         if (std::hypot(offset.x(), offset.y()) < hitRadius)
-            return m_marks->at(i).label;
+            return i;
     }
     return std::nullopt;
 }
 
+std::vector<qsizetype> BuildingPainter::visibleMarks(QSizeF size) const
+{
+    const SidePanels panels = sidePanels(size);
+    const Frame f = frame(size);
+    std::vector<qsizetype> result;
+    for (qsizetype i = 0; i < m_marks->size(); ++i) {
+        if (markerVisible(i, f, panels))
+            result.push_back(i);
+    }
+    return result;
+}
+
+QString BuildingPainter::describe(const Mark &mark)
+{
+    // The label is the name, " · Level " and the level.
+    const QString suffix = QStringLiteral(" \u00B7 Level ") + QString::number(mark.level);
+    const QString name = mark.label.endsWith(suffix) ? mark.label.chopped(suffix.size()) : mark.label;
+    return name + QLatin1Char('\n') + mark.type.name + QStringLiteral(" \u00B7 Level ")
+           + QString::number(mark.level);
+}
+
 bool BuildingPainter::shouldRepaint(const BuildingPainter &old) const
 {
-    return m_rotation != old.m_rotation || m_zoom != old.m_zoom || m_level != old.m_level
+    return m_rotation != old.m_rotation || m_zoom != old.m_zoom || m_pan != old.m_pan
+           || m_level != old.m_level || m_zones != old.m_zones
+           || m_zoneAlertLabels != old.m_zoneAlertLabels
            || m_selected != old.m_selected || m_marks != old.m_marks
            || m_alertLabels != old.m_alertLabels || m_simulatedCounts != old.m_simulatedCounts
            || m_simulatedNames != old.m_simulatedNames;
@@ -366,8 +416,37 @@ void BuildingPainter::paintGrid(QPainter *canvas, QSizeF size) const
 
 void BuildingPainter::paintFaces(QPainter *canvas, QSizeF size) const
 {
-    for (const Face &face : faces(size))
+    const Frame f = frame(size);
+    for (const Face &face : faces(size)) {
         fillAndOutline(canvas, face.points, face.color);
+        // On the floor itself, so the walls and slabs in front cover them.
+        if (face.floor)
+            paintZones(canvas, f, face.level);
+    }
+}
+
+QString BuildingPainter::zoneLabel(const QString &zone, int level)
+{
+    return zone + QStringLiteral(" \u00B7 Level ") + QString::number(level);
+}
+
+void BuildingPainter::paintZones(QPainter *canvas, const Frame &f, int level) const
+{
+    const double y = base(level) + 0.02;
+    for (const SiteZone &zone : *m_zones) {
+        if (zone.level != level)
+            continue;
+        QRgb rgb = zone.noGo ? FloorPainter::noGoZoneColor : FloorPainter::zoneColor;
+        if (!m_zoneAlertLabels->isEmpty() && m_zoneAlertLabels->contains(zoneLabel(zone.name, level)))
+            rgb = zoneAlertColor;
+        QPolygonF corners;
+        corners.reserve(zone.points.size());
+        for (const QPointF &p : zone.points)
+            corners.append(f.map(V{p.x() * 2.8 - halfWidth, y, p.y() * 1.6 - halfLength}));
+        canvas->setPen(QPen(QColor::fromRgba(rgb), 2));
+        canvas->setBrush(withOpacity(rgb, 0.25));
+        canvas->drawPolygon(corners);
+    }
 }
 
 void BuildingPainter::details(QPainter *canvas, QSizeF size) const

@@ -2,6 +2,7 @@
 
 #include "velmar_desktop/mark.h"
 #include "worker_simulation/name_set.h"
+#include "velmar_desktop/site_zone.h"
 #include "velmar_desktop/v.h"
 
 #include <QColor>
@@ -25,6 +26,9 @@ struct Face final
     QList<QPointF> points;
     QColor color;
     double depth = 0;
+    int level = 0;
+    // The level's floor slab, on which its zones are drawn.
+    bool floor = false;
 };
 
 // Draws the site as a stylised four-level building in an oblique parallel
@@ -50,7 +54,9 @@ public:
                     std::optional<QString> selected, MarkListPtr marks,
                     std::shared_ptr<const Labels> alertLabels,
                     std::shared_ptr<const Counts> simulatedCounts,
-                    std::shared_ptr<const LevelNames> simulatedNames, QPointF pan = {});
+                    std::shared_ptr<const LevelNames> simulatedNames, QPointF pan = {},
+                    SiteZoneListPtr zones = nullptr,
+                    std::shared_ptr<const Labels> zoneAlertLabels = nullptr);
 
     double rotation() const { return m_rotation; }
     double zoom() const { return m_zoom; }
@@ -65,8 +71,8 @@ public:
     QPointF project(V point, QSizeF size) const;
     // The projection with the geometry's own numbers, before the fit.
     QPointF baseProject(V point, QSizeF size) const;
-    // `pan` limited so that at least a strip of the visible building stays
-    // on a canvas of `size`.
+    // `pan` limited so that the middle of the visible building stays on a
+    // canvas of `size`.
     QPointF clampPan(QPointF pan, QSizeF size) const;
     // Logical pixels per model unit at zoom 1 for a canvas of `size`.
     static double fitScale(QSizeF size);
@@ -82,6 +88,12 @@ public:
     std::optional<int> hitWorkerSide(QPointF point, QSizeF size) const;
     // The label of the topmost visible pin within reach of `point`.
     std::optional<QString> hit(QPointF point, QSizeF size) const;
+    // The same pin as its index in marks().
+    std::optional<qsizetype> hitIndex(QPointF point, QSizeF size) const;
+    // The indexes of the marks whose pins are drawn, in drawing order.
+    std::vector<qsizetype> visibleMarks(QSizeF size) const;
+    // A pin's tool tip: its name on the first line, then kind and level.
+    static QString describe(const Mark &mark);
 
     // Whether a canvas drawn by `old` must be drawn again by this painter.
     bool shouldRepaint(const BuildingPainter &old) const;
@@ -89,11 +101,15 @@ public:
     // The outline of a pin standing at canvas point `anchor`.
     static QPainterPath pinPath(QPointF anchor);
 
+    // A zone's name, " · Level " and its level: how an active worker-in-zone
+    // alert names the zone it is about.
+    static QString zoneLabel(const QString &zone, int level);
+    // Zones under such an alert are drawn in this colour.
+    static constexpr QRgb zoneAlertColor = 0xFFFF6862;
+
     static constexpr double hitRadius = 22;
     // Room kept free around the fitted building at zoom 1 (pins, halos).
     static constexpr double fitMargin = 24;
-    // A panned building keeps at least this much of itself on the canvas.
-    static constexpr double panKeep = 48;
 
 private:
     struct SidePanels;
@@ -122,6 +138,7 @@ private:
     bool markerVisible(qsizetype index, const Frame &f, const SidePanels &panels) const;
     void paintGrid(QPainter *canvas, QSizeF size) const;
     void paintFaces(QPainter *canvas, QSizeF size) const;
+    void paintZones(QPainter *canvas, const Frame &f, int level) const;
     void paintSidePanels(QPainter *canvas, QSizeF size) const;
     void paintSimulatedWorkers(QPainter *canvas, QSizeF size) const;
     void paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels) const;
@@ -137,6 +154,8 @@ private:
     std::shared_ptr<const Labels> m_alertLabels;
     std::shared_ptr<const Counts> m_simulatedCounts;
     std::shared_ptr<const LevelNames> m_simulatedNames;
+    SiteZoneListPtr m_zones;
+    std::shared_ptr<const Labels> m_zoneAlertLabels;
 
     double m_sin;
     double m_cos;

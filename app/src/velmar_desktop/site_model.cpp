@@ -1,5 +1,6 @@
 #include "site_model.h"
 
+#include "floor_editor/floor_zone.h"
 #include "key_value_store.h"
 #include "json_nesting/json_nesting.h"
 
@@ -59,8 +60,33 @@ std::optional<Mark> markFrom(const Json &item, int level)
     return mark;
 }
 
-// Adds the marks of one level's plan text; false when anything was skipped.
-bool readPlan(const QString &text, int level, MarkList &marks)
+// Adds the zones of one level's plan that can be drawn. The zones were never
+// part of what a load reports as skipped, so one that cannot be drawn is
+// left out without a word.
+void readZones(const Json &document, int level, SiteZoneList &zones)
+{
+    const auto found = document.find("zones");
+    if (found == document.end() || !found->is_array())
+        return;
+    for (const Json &element : *found) {
+        const std::optional<FloorZone> zone = FloorZone::fromJson(element);
+        if (!zone)
+            continue;
+        std::optional<QList<QPointF>> points = zone->points();
+        if (!points || points->isEmpty())
+            continue;
+        SiteZone drawn;
+        drawn.name = zone->name().value_or(QString());
+        drawn.noGo = zone->type() == QStringLiteral("No-go zone");
+        drawn.level = level;
+        drawn.points = std::move(*points);
+        zones.append(std::move(drawn));
+    }
+}
+
+// Adds the marks and zones of one level's plan text; false when anything
+// was skipped.
+bool readPlan(const QString &text, int level, MarkList &marks, SiteZoneList &zones)
 {
     const std::string bytes = text.toStdString();
     if (jsonNestedDeeperThan(bytes))
@@ -68,6 +94,7 @@ bool readPlan(const QString &text, int level, MarkList &marks)
     const Json document = Json::parse(bytes, nullptr, false);
     if (document.is_discarded() || !document.is_object())
         return false;
+    readZones(document, level, zones);
     const auto items = document.find("items");
     if (items == document.end() || !items->is_array())
         return false;
@@ -119,7 +146,7 @@ SiteReading SiteModel::readStore(const KeyValueStore &store)
             const std::optional<QString> plan = store.getString(planKey(level));
             if (!plan)
                 continue;
-            if (!readPlan(*plan, level, reading.marks))
+            if (!readPlan(*plan, level, reading.marks, reading.zones))
                 reading.skipped = true;
         }
     } catch (const KeyValueStoreError &) {
@@ -144,6 +171,7 @@ void SiteModel::apply(const SiteReading &reading, const std::function<void()> &p
         }
     }
     m_marks = std::make_shared<const MarkList>(reading.marks);
+    m_zones = std::make_shared<const SiteZoneList>(reading.zones);
     if (publish)
         publish();
     m_loadSkipped = reading.skipped;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmar_desktop/mark.h"
+#include "velmar_desktop/site_zone.h"
 #include "worker_simulation/name_set.h"
 
 #include <QCoro/QCoroTask>
@@ -15,13 +16,15 @@ class KeyValueStore;
 struct SiteReading final
 {
     MarkList marks;
+    // The plans' zones, level 1 first; they never count as skipped.
+    SiteZoneList zones;
     QMap<int, QStringList> workersByLevel;
     // At least one item was skipped, or the reading failed part way.
     bool skipped = false;
 };
 
-// The site as the desktop knows it: the marks made from the saved floor
-// plans, each level's worker list and the manually simulated workers.
+// The site as the desktop knows it: the marks and zones made from the saved
+// floor plans, each level's worker list and the manually simulated workers.
 //
 // A load is split in two so that its result can be dropped when the screen
 // that asked for it has gone meanwhile:
@@ -45,7 +48,7 @@ public:
 
     // Takes a finished reading over. Worker lists and the pruning of the
     // manual simulation happen only for a reading without skips; the marks
-    // are always replaced. `publish` runs after the marks and before
+    // and zones are always replaced. `publish` runs after the marks and before
     // loadSkipped are updated.
     void apply(const SiteReading &reading, const std::function<void()> &publish = {});
 
@@ -54,6 +57,7 @@ public:
     void setManuallySimulated(int level, const QString &name, bool detected);
 
     const MarkListPtr &marks() const { return m_marks; }
+    const SiteZoneListPtr &zones() const { return m_zones; }
     const QMap<int, QStringList> &workersByLevel() const { return m_workersByLevel; }
     const LevelNames &manualSimulation() const { return m_manualSimulation; }
     bool autoDetected() const { return m_autoDetected; }
@@ -63,6 +67,7 @@ private:
     void switchOnSpecialWorker();
 
     MarkListPtr m_marks = std::make_shared<const MarkList>();
+    SiteZoneListPtr m_zones = std::make_shared<const SiteZoneList>();
     QMap<int, QStringList> m_workersByLevel;
     LevelNames m_manualSimulation;
     bool m_autoDetected = false;

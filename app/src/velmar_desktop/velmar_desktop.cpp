@@ -137,14 +137,18 @@ BuildingPainter VelmarDesktop::makeBuildingPainter() const
 {
     const BuildingViewState &view = m_buildingPanel->canvas()->viewState();
     auto alertLabels = std::make_shared<BuildingPainter::Labels>();
+    auto zoneAlertLabels = std::make_shared<BuildingPainter::Labels>();
     for (const PreviewAlert &alert : m_alertStore->active()) {
         if (alert.type() != PreviewAlertType::zone)
             alertLabels->insert(alert.subject() + QStringLiteral(" \u00B7 Level ") + QString::number(alert.level()));
+        else
+            zoneAlertLabels->insert(BuildingPainter::zoneLabel(alert.zone(), alert.level()));
     }
     const SimulationHolder *holder = m_simulation->simulation();
     return BuildingPainter(view.rotation(), view.zoom(), m_selectedLevel, view.selected(), m_site.marks(),
                            std::move(alertLabels), m_simulation->simulatedCounts(),
-                           simulatedNames(holder->value()), view.pan());
+                           simulatedNames(holder->value()), view.pan(), m_site.zones(),
+                           std::move(zoneAlertLabels));
 }
 
 QCoro::Task<> VelmarDesktop::loadMarks()
