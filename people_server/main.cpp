@@ -1,4 +1,5 @@
 #include "password_hasher.h"
+#include "people_admin.h"
 #include "people_server.h"
 #include "people_store.h"
 #include "startup_options.h"
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,14 @@ int serve(const StartupOptions &options)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "admin") {
+        if (!PasswordHasher::initialise()) {
+            std::fprintf(stderr, "people_server: the crypto library did not start\n");
+            return 1;
+        }
+        PeopleAdmin admin(readPassword, std::cout, std::cerr);
+        return admin.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
     try {
         const StartupOptions options = parseStartupOptions(argc, argv);
         if (options.help) {

@@ -13,6 +13,8 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <algorithm>
+#include <cstdio>
 #include <semaphore>
 
 namespace {
@@ -135,11 +137,14 @@ std::string fingerprintOf(const std::string &method, const std::vector<std::stri
 
 } // namespace
 
-PeopleApi::PeopleApi(PeopleStore &store, TokenRegistry &tokens, FaultSwitches &switches, std::string adminTokenDigest)
+PeopleApi::PeopleApi(PeopleStore &store, TokenRegistry &tokens, FaultSwitches &switches, std::string adminTokenDigest,
+                     const ServerConfig &config)
     : m_store(store)
     , m_tokens(tokens)
     , m_switches(switches)
     , m_adminTokenDigest(std::move(adminTokenDigest))
+    , m_throttle(store, config.signInThrottle)
+    , m_trustedProxies(config.trustedProxies)
 {
 }
 
@@ -192,7 +197,8 @@ std::optional<HttpResponse> PeopleApi::refusalBeforeBody(const HttpRequest &requ
 {
     try {
         const std::vector<std::string> segments = pathSegments(request.target);
-        const bool health = segments == std::vector<std::string>{"api", "health"};
+        const bool health = segments == std::vector<std::string>{"api", "health"}
+            || segments == std::vector<std::string>{"healthz"};
         const bool login = segments == std::vector<std::string>{"api", "auth", "login"};
         const bool admin = segments == std::vector<std::string>{"admin", "switches"};
         const bool site = segments.size() >= 4 && segments[0] == "api" && segments[1] == "site-controls";
@@ -235,6 +241,11 @@ bool PeopleApi::route(const HttpRequest &request, HttpResponse &response,
         reply(response, 200, Json{{"ok", true}, {"capability", WorkforceRows::capability}});
         return false;
     }
+    if (is({"healthz"})) {
+        methodMustBe("GET");
+        health(response);
+        return false;
+    }
     if (is({"api", "auth", "login"})) {
         methodMustBe("POST");
         login(request, response);
@@ -261,6 +272,16 @@ void PeopleApi::login(const HttpRequest &request, HttpResponse &response)
     if (username.empty() || password.empty() || username.size() > credentialLimit || password.size() > credentialLimit)
         throw ApiError(400, "username and password are required.");
 
+    // Checked and counted before the password, so that a blocked guess costs
+    // no hash and tells nothing; the wait is the same for a right password.
+    const std::string address = clientAddress(request);
+    if (const auto wait = m_throttle.begin(username, address, SignInThrottle::nowMs())) {
+        const auto seconds = std::to_string((wait->count() + 999) / 1000);
+        replyError(response, 429, "Too many failed sign-ins. Try again in " + seconds + " s.");
+        response.setHeader("Retry-After", seconds);
+        return;
+    }
+
     const auto stored = m_store.passwordHash(username);
     bool accepted = false;
     {
@@ -274,12 +295,35 @@ void PeopleApi::login(const HttpRequest &request, HttpResponse &response)
     }
     if (!accepted)
         throw ApiError(401, "Invalid username or password.");
+    m_throttle.succeeded(username, address, SignInThrottle::nowMs());
 
     Json out;
     out["token"] = m_tokens.issue(username);
     out["tokenType"] = "Bearer";
     out["expiresIn"] = m_tokens.lifetime().count();
     reply(response, 200, out);
+}
+
+void PeopleApi::health(HttpResponse &response)
+{
+    std::string problem;
+    if (!m_store.healthy(problem)) {
+        std::fprintf(stderr, "people_server: health check: %s\n", problem.c_str());
+        throw ApiError(503, "The database does not answer.");
+    }
+    reply(response, 200, Json{{"ok", true}, {"database", "ok"}});
+}
+
+// Behind a trusted proxy the client is the last address it added to
+// X-Forwarded-For; anyone else could write that header, so it counts only then.
+std::string PeopleApi::clientAddress(const HttpRequest &request) const
+{
+    const std::string &peer = request.remoteAddress;
+    if (std::find(m_trustedProxies.begin(), m_trustedProxies.end(), peer) == m_trustedProxies.end())
+        return peer;
+    const std::string forwarded = request.header("x-forwarded-for");
+    const std::string last = JsonFields::trimmed(forwarded.substr(forwarded.rfind(',') + 1));
+    return last.empty() ? peer : last;
 }
 
 void PeopleApi::checkAdminToken(const HttpRequest &request) const

@@ -2,6 +2,8 @@
 
 #include "http_message.h"
 #include "json_fields.h"
+#include "server_config.h"
+#include "sign_in_throttle.h"
 
 #include <optional>
 #include <string>
@@ -17,7 +19,8 @@ class TokenRegistry;
 class PeopleApi final
 {
 public:
-    PeopleApi(PeopleStore &store, TokenRegistry &tokens, FaultSwitches &switches, std::string adminTokenDigest);
+    PeopleApi(PeopleStore &store, TokenRegistry &tokens, FaultSwitches &switches, std::string adminTokenDigest,
+              const ServerConfig &config);
 
     // True when the request is a change whose connection must now be dropped.
     bool handle(const HttpRequest &request, HttpResponse &response);
@@ -34,6 +37,8 @@ public:
 private:
     bool route(const HttpRequest &request, HttpResponse &response, const std::vector<std::string> &segments);
     void login(const HttpRequest &request, HttpResponse &response);
+    void health(HttpResponse &response);
+    std::string clientAddress(const HttpRequest &request) const;
     void admin(const HttpRequest &request, HttpResponse &response);
     void checkAdminToken(const HttpRequest &request) const;
     bool site(const HttpRequest &request, HttpResponse &response, const std::vector<std::string> &segments);
@@ -45,4 +50,6 @@ private:
     TokenRegistry &m_tokens;
     FaultSwitches &m_switches;
     std::string m_adminTokenDigest;
+    SignInThrottle m_throttle;
+    std::vector<std::string> m_trustedProxies;
 };

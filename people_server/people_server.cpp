@@ -28,7 +28,8 @@ PeopleServer::PeopleServer(const ServerConfig &config, PeopleStore &store)
     if (!config.adminTokenFile.empty())
         m_adminToken = PasswordHasher::randomToken(32);
     m_api = std::make_unique<PeopleApi>(m_store, m_tokens, m_switches,
-                                        m_adminToken.empty() ? std::string() : PasswordHasher::digestHex(m_adminToken));
+                                        m_adminToken.empty() ? std::string() : PasswordHasher::digestHex(m_adminToken),
+                                        m_config);
     if (config.useTls() && (config.tlsCert.empty() || config.tlsKey.empty()))
         throw std::runtime_error("HTTPS needs both a certificate and a key");
 

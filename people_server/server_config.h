@@ -1,10 +1,12 @@
 #pragma once
 
 #include "fault_switches.h"
+#include "sign_in_throttle.h"
 
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct ServerConfig
 {
@@ -24,6 +26,9 @@ struct ServerConfig
     std::string adminTokenFile; // set: the admin endpoint is on, its token written here
     bool logRequests = true;
     FaultSwitches::Settings faults;
+    SignInThrottle::Settings signInThrottle;
+    // Load balancers whose X-Forwarded-For names the client (for the throttle).
+    std::vector<std::string> trustedProxies;
 
     bool useTls() const { return !tlsCert.empty() || !tlsKey.empty(); }
 };

@@ -67,6 +67,18 @@ void applySettingsFile(const std::string &path, StartupOptions &options)
             config.faults.failPath = s.value("failPath", config.faults.failPath);
             config.faults.dropAfterApply = s.value("dropAfterApply", config.faults.dropAfterApply);
         }
+        if (settings.contains("trustedProxies"))
+            config.trustedProxies = settings.at("trustedProxies").get<std::vector<std::string>>();
+        if (settings.contains("signIn")) {
+            const Json &s = settings.at("signIn");
+            auto &limits = config.signInThrottle;
+            limits.perUser = s.value("perUser", limits.perUser);
+            limits.perAddress = s.value("perAddress", limits.perAddress);
+            limits.firstBlock = std::chrono::milliseconds(s.value("firstBlockMs", std::int64_t(limits.firstBlock.count())));
+            limits.longestBlock =
+                std::chrono::milliseconds(s.value("longestBlockMs", std::int64_t(limits.longestBlock.count())));
+            limits.window = std::chrono::milliseconds(s.value("windowMs", std::int64_t(limits.window.count())));
+        }
         if (settings.contains("users")) {
             for (const Json &user : settings.at("users")) {
                 ConfiguredUser entry{user.at("username").get<std::string>(), user.at("passwordHash").get<std::string>(),
@@ -91,7 +103,8 @@ const char *startupUsage()
   --config FILE            settings JSON; options given on the command line win
   --host ADDRESS           listen address (default 127.0.0.1)
   --port N                 port (default 8765; 0 picks a free one)
-  --db FILE                SQLite database file (default people.db)
+  --db FILE|URI            SQLite database file (default people.db), or a
+                           postgresql:// connection URI
   --seed FILE              create the sites of this seed file that do not exist yet
   --demo-user NAME         create NAME for the seed's first site with a generated
                            password, printed once; an existing NAME is kept as it is
@@ -106,6 +119,8 @@ const char *startupUsage()
   --request-timeout-s N    time for a request's head and body to arrive (default 10)
   --max-client-connections N
                            open connections allowed from one address (default 32)
+  --trusted-proxy ADDRESS  a load balancer whose X-Forwarded-For names the
+                           client (for the sign-in throttle); repeatable
   --admin-token-file FILE  turn on the loopback-only /admin/switches endpoint and
                            write its token to FILE (mode 0600)
   --delay-ms N             wait N ms before answering every request
@@ -115,6 +130,8 @@ const char *startupUsage()
                            without a reply ("all": every change)
   --quiet                  no request log on stderr
   --help                   this text
+
+  people_server admin --help   commands for sites, users and tokens
 )";
 }
 
@@ -170,6 +187,8 @@ StartupOptions parseStartupOptions(int argc, const char *const *argv)
             config.requestTimeout = std::chrono::seconds(parseInt(value(), option));
         } else if (option == "--max-client-connections") {
             config.maxConnectionsPerClient = std::size_t(std::max(0, parseInt(value(), option)));
+        } else if (option == "--trusted-proxy") {
+            config.trustedProxies.push_back(value());
         } else if (option == "--admin-token-file") {
             config.adminTokenFile = value();
         } else if (option == "--delay-ms") {
@@ -189,6 +208,10 @@ StartupOptions parseStartupOptions(int argc, const char *const *argv)
     }
     if (config.port < 0 || config.port > 65535)
         throw std::runtime_error("--port must be 0 to 65535");
+    const auto &limits = config.signInThrottle;
+    if (limits.perUser < 1 || limits.perAddress < 1 || limits.firstBlock.count() < 1
+        || limits.longestBlock < limits.firstBlock || limits.window.count() < 1)
+        throw std::runtime_error("signIn: the limits must be at least 1 and longestBlockMs at least firstBlockMs");
     if (config.tokenLifetime.count() <= 0)
         throw std::runtime_error("--token-ttl-s must be positive");
     if (config.requestTimeout.count() <= 0)

@@ -1,10 +1,12 @@
 #include "server_fixture.h"
 
 #include "password_hasher.h"
+#include "postgres_connection.h"
 
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 
 void ServerFixture::SetUp()
@@ -16,6 +18,15 @@ void ServerFixture::SetUp()
     m_config.port = 0;
     m_config.dbPath = (m_dir / "people.db").string();
     m_config.logRequests = false;
+    if (onPostgres()) {
+        const char *uri = std::getenv("PEOPLE_SERVER_TEST_PG");
+        if (!uri || !*uri)
+            GTEST_SKIP() << "PEOPLE_SERVER_TEST_PG names no PostgreSQL database";
+        m_pgSchema = "test_" + std::to_string(random()) + std::to_string(random());
+        PostgresConnection(uri).exec("CREATE SCHEMA " + m_pgSchema);
+        const std::string base = uri;
+        m_config.dbPath = base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + m_pgSchema;
+    }
 
     PeopleStore store(m_config.dbPath);
     store.loadSeed(fixtureSeed());
@@ -23,9 +34,25 @@ void ServerFixture::SetUp()
     store.putUser("bob", PasswordHasher::hash(betaPassword), {"beta"});
 }
 
+bool ServerFixture::onPostgres()
+{
+#ifdef PEOPLE_SERVER_TEST_POSTGRES
+    return true;
+#else
+    return false;
+#endif
+}
+
 void ServerFixture::TearDown()
 {
     stop();
+    if (!m_pgSchema.empty()) {
+        try {
+            PostgresConnection(std::getenv("PEOPLE_SERVER_TEST_PG")).exec("DROP SCHEMA " + m_pgSchema + " CASCADE");
+        } catch (const SqlError &error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);
 }
@@ -52,6 +79,8 @@ Json ServerFixture::fixtureSeed()
 
 void ServerFixture::start()
 {
+    if (IsSkipped())
+        return;
     m_store = std::make_unique<PeopleStore>(m_config.dbPath);
     m_server = std::make_unique<PeopleServer>(m_config, *m_store);
     m_port = m_server->bind();

@@ -39,6 +39,11 @@ protected:
     std::string alphaToken();
 
     static Json fixtureSeed();
+    // Where the data lives: a SQLite file in m_dir, or, in the PostgreSQL
+    // build of these tests, a schema of its own in the database that
+    // PEOPLE_SERVER_TEST_PG names (the test skips when it is not set).
+    static bool onPostgres();
+    std::string m_pgSchema;
 
     ServerConfig m_config;
     std::filesystem::path m_dir;
