@@ -1,6 +1,10 @@
 #include "floor_editor_screen_fixture.h"
 
+#include "ui/file_chooser.h"
+
+#include <QFile>
 #include <QKeySequence>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -90,4 +94,149 @@ TEST_F(FloorEditorScreenTest, CtrlZInADimensionFieldUndoesItsTextOnly)
     QTest::keyClick(width, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(width->text(), "20");
     EXPECT_EQ(listedNames(), QStringList({"Hoist"}));
+}
+
+namespace {
+
+// Answers the file dialogs with one path, and restores them afterwards.
+class ChosenFile
+{
+public:
+    explicit ChosenFile(const QString &name)
+        : m_path(m_folder.filePath(name))
+    {
+        FileChooser::setChooserForTesting([this](const QString &caption, const QString &suggested) {
+            captions.append(caption);
+            suggestions.append(suggested);
+            return m_path;
+        });
+    }
+    ~ChosenFile() { FileChooser::setChooserForTesting({}); }
+
+    QString path() const { return m_path; }
+    QByteArray bytes() const
+    {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void write(const QByteArray &bytes) const
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QStringList captions;
+    QStringList suggestions;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(FloorEditorScreenTest, ExportThenImportGivesBackTheStoredTextByteForByte)
+{
+    // Members the editor does not know, integers and names that need
+    // escaping all travel unchanged.
+    const QString original = QString::fromUtf8(
+        R"({"width":30,"length":12.5,"items":[{"name":"Щит \"A\"","type":"DB board","x":0,"y":1,"tag":[1,2]},)"
+        R"({"name":"Lift","type":"Lift","x":0.5,"y":0.25}],)"
+        R"("zones":[{"name":"Pit","type":"No-go zone","points":[[0,0],[1,0],[0.5,0.5]],"colour":null}]})");
+    store(level2Key, original);
+    open(2);
+    ChosenFile file(QStringLiteral("plan.json"));
+    auto *exportButton = find<QToolButton>("floor-export");
+    ASSERT_NE(exportButton, nullptr);
+    EXPECT_EQ(exportButton->accessibleName(), "Export plan");
+    exportButton->click();
+    EXPECT_EQ(message(), "Level 2 plan exported.");
+    EXPECT_EQ(file.suggestions, QStringList({"level-2-floor-plan.json"}));
+    save();
+    const QByteArray exported = file.bytes();
+    EXPECT_EQ(exported, stored(level2Key)->toUtf8()); // exactly what Save stores
+    editor->tryExit();
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+
+    // Into another level, which has a plan of its own.
+    store(QStringLiteral("velmar.floor.preview.v1.3"),
+          R"({"width":5,"length":5,"items":[{"name":"Old","type":"Cable","x":0.5,"y":0.5}],"zones":[]})");
+    open(3);
+    find<QToolButton>("floor-import")->click();
+    EXPECT_EQ(message(), "Plan imported. Save to keep it on this device.");
+    EXPECT_EQ(listedNames(), QStringList({QString::fromUtf8("Щит \"A\""), "Lift", "Pit"}));
+    EXPECT_EQ(find<QLineEdit>("dimension-width")->text(), "30.0");
+    EXPECT_EQ(find<QLabel>("plan-dimensions")->text(), "30.0 m × 12.5 m");
+    EXPECT_TRUE(editor->model().needsDiscardQuestion()); // unsaved
+
+    // One step: undo brings the level's own plan back whole.
+    editor->undo();
+    EXPECT_EQ(listedNames(), QStringList({"Old"}));
+    EXPECT_EQ(find<QLabel>("plan-dimensions")->text(), "5.0 m × 5.0 m");
+    EXPECT_FALSE(editor->model().needsDiscardQuestion());
+    editor->redo();
+    save();
+    EXPECT_EQ(stored(QStringLiteral("velmar.floor.preview.v1.3"))->toUtf8(), exported);
+}
+
+TEST_F(FloorEditorScreenTest, ImportReadsTheFileAsAStoredPlanIsRead)
+{
+    struct Row
+    {
+        const char *what;
+        QByteArray bytes;
+        QStringList names; // after the import
+        const char *message;
+    };
+    const char *unreadable = "Saved floor data could not be read.";
+    const QList<Row> rows = {
+        {"not JSON: the plan stays", "{\"width\":", {"Kept"}, unreadable},
+        {"not an object", "[1,2]", {"Kept"}, unreadable},
+        {"nested too deep", QByteArray(300, '[') + QByteArray(300, ']'), {"Kept"}, unreadable},
+        {"zones not an array: what could be taken",
+         R"({"width":10,"length":10,"items":[{"name":"Taken","type":"Cable","x":0.1,"y":0.1}],"zones":7})",
+         {"Taken"}, unreadable},
+        {"a whole plan", R"({"width":10,"length":10,"items":[],"zones":[]})", {}, "Plan imported. Save to keep it on this device."},
+    };
+    store(level2Key, R"({"width":20,"length":15,"items":[{"name":"Kept","type":"Cable","x":0.5,"y":0.5}],"zones":[]})");
+    open(2);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ChosenFile file(QStringLiteral("in.json"));
+        file.write(row.bytes);
+        editor->transientMessage()->dismiss();
+        find<QToolButton>("floor-import")->click();
+        EXPECT_EQ(message(), row.message);
+        EXPECT_EQ(listedNames(), row.names);
+        editor->undo(); // back to the stored plan if anything was taken
+        EXPECT_EQ(listedNames(), QStringList({"Kept"}));
+        EXPECT_FALSE(editor->model().canUndo());
+    }
+
+    // A file that cannot be opened changes nothing; cancelling the dialog
+    // neither.
+    ChosenFile missing(QStringLiteral("missing.json"));
+    find<QToolButton>("floor-import")->click();
+    EXPECT_EQ(message(), "Could not open the file. Check that it exists and can be read.");
+    FileChooser::setChooserForTesting([](const QString &, const QString &) { return QString(); });
+    editor->transientMessage()->dismiss();
+    find<QToolButton>("floor-import")->click();
+    find<QToolButton>("floor-export")->click();
+    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(listedNames(), QStringList({"Kept"}));
+}
+
+TEST_F(FloorEditorScreenTest, ExportNeedsValidDimensionsAndSaysWhenTheFileCannotBeWritten)
+{
+    open(2);
+    ChosenFile file(QStringLiteral("no-such-folder/plan.json"));
+    typeInto("dimension-width", "abc");
+    find<QToolButton>("floor-export")->click();
+    EXPECT_EQ(message(), "Enter valid dimensions between 0 and 10,000 metres.");
+    EXPECT_TRUE(file.captions.isEmpty()); // not even asked where
+    typeInto("dimension-width", "25");
+    find<QToolButton>("floor-export")->click();
+    EXPECT_EQ(message(), "Could not write the file. Choose another folder and try again.");
+    EXPECT_FALSE(QFile::exists(file.path()));
 }

@@ -7,12 +7,15 @@
 #include "floor_editor/floor_plan_panel.h"
 #include "floor_editor/floor_plan_storage.h"
 #include "ui/busy_indicator.h"
+#include "ui/file_chooser.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
 #include "ui/text_input_dialog.h"
 #include "ui/title_bar.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -35,10 +38,9 @@ const char *const titleBarStyle
       "QToolButton#back { background: transparent; border: none; border-radius: 8px; padding: 4px; }"
       "QToolButton#back:hover { background-color: #173B4E; }"
       "QToolButton#back:focus { border: 2px solid #4AD5E9; padding: 2px; }"
-      "QToolButton#floor-undo, QToolButton#floor-redo { background: transparent; border: none;"
-      "  border-radius: 8px; padding: 4px; }"
-      "QToolButton#floor-undo:hover, QToolButton#floor-redo:hover { background-color: #173B4E; }"
-      "QToolButton#floor-undo:focus, QToolButton#floor-redo:focus { border: 2px solid #4AD5E9; padding: 2px; }"
+      "QToolButton[role=\"floorAction\"] { background: transparent; border: none; border-radius: 8px; padding: 4px; }"
+      "QToolButton[role=\"floorAction\"]:hover { background-color: #173B4E; }"
+      "QToolButton[role=\"floorAction\"]:focus { border: 2px solid #4AD5E9; padding: 2px; }"
       "QPushButton#save-floor { background-color: #4AD5E9; color: #071625; border: none;"
       "  border-radius: 12px; padding: 8px 16px; font-weight: 700; }"
       "QPushButton#save-floor:focus { border: 2px solid #FFFFFF; }"
@@ -105,17 +107,23 @@ void FloorEditor::buildView()
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QString::fromLatin1(titleBarStyle));
     bar->backButton()->setIcon(glyphIcon(Glyph::ArrowBack, Qt::white));
-    const auto historyAction = [&](Glyph glyph, const QString &name, const QString &keys, const char *id) {
-        QToolButton *button = bar->addIconAction(glyph, name + QStringLiteral(" (") + keys + QLatin1Char(')'),
-                                                 QString::fromLatin1(id));
+    const auto action = [&](Glyph glyph, const QString &name, const QString &toolTip, const char *id) {
+        QToolButton *button = bar->addIconAction(glyph, toolTip, QString::fromLatin1(id));
         button->setIcon(glyphIcon(glyph, Qt::white));
         button->setAccessibleName(name);
+        button->setProperty("role", QStringLiteral("floorAction"));
         return button;
     };
-    m_undo = historyAction(Glyph::Undo, QStringLiteral("Undo"), QStringLiteral("Ctrl+Z"), "floor-undo");
-    m_redo = historyAction(Glyph::Redo, QStringLiteral("Redo"), QStringLiteral("Ctrl+Shift+Z"), "floor-redo");
+    m_undo = action(Glyph::Undo, QStringLiteral("Undo"), QStringLiteral("Undo (Ctrl+Z)"), "floor-undo");
+    m_redo = action(Glyph::Redo, QStringLiteral("Redo"), QStringLiteral("Redo (Ctrl+Shift+Z)"), "floor-redo");
+    m_export = action(Glyph::Download, QStringLiteral("Export plan"), QStringLiteral("Export this plan to a file"),
+                      "floor-export");
+    m_import = action(Glyph::Upload, QStringLiteral("Import plan"),
+                      QStringLiteral("Import a plan from a file (undo takes it back)"), "floor-import");
     connect(m_undo, &QToolButton::clicked, this, &FloorEditor::undo);
     connect(m_redo, &QToolButton::clicked, this, &FloorEditor::redo);
+    connect(m_export, &QToolButton::clicked, this, &FloorEditor::exportPlan);
+    connect(m_import, &QToolButton::clicked, this, &FloorEditor::importPlan);
     m_save = bar->addTextAction(QStringLiteral("Save"), Glyph::Save, QStringLiteral("save-floor"));
     m_save->setIcon(glyphIcon(Glyph::Save, background));
     m_save->setAccessibleName(QStringLiteral("Save"));
@@ -226,6 +234,52 @@ void FloorEditor::redo()
         m_model.redo();
 }
 
+void FloorEditor::exportPlan()
+{
+    if (!m_model.isLoaded() || m_askingName)
+        return;
+    const std::optional<QString> refusal = m_model.exportRefusal();
+    if (refusal) {
+        showMessage(*refusal);
+        return;
+    }
+    const QString path = FileChooser::saveFileName(
+        this, QStringLiteral("Export floor plan"),
+        QStringLiteral("level-%1-floor-plan.json").arg(m_model.level()), QStringLiteral("JSON files (*.json)"));
+    if (path.isEmpty())
+        return;
+    const QByteArray text = QByteArray::fromStdString(m_model.document().stateUtf8());
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    showMessage(written ? QStringLiteral("Level %1 plan exported.").arg(m_model.level())
+                        : QStringLiteral("Could not write the file. Choose another folder and try again."));
+}
+
+void FloorEditor::importPlan()
+{
+    if (!m_model.isLoaded() || m_askingName)
+        return;
+    const QString path = FileChooser::openFileName(this, QStringLiteral("Import floor plan"),
+                                                   QStringLiteral("JSON files (*.json);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showMessage(QStringLiteral("Could not open the file. Check that it exists and can be read."));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    FloorPlanLoad load = FloorPlanDocument::takeOver(bytes.toStdString());
+    if (load.readFailed && !load.tookAnything) {
+        showMessage(QString::fromLatin1(FloorPlanLoad::readErrorMessage));
+        return;
+    }
+    const bool readFailed = load.readFailed;
+    m_model.replacePlan(std::move(load.document));
+    showMessage(readFailed ? QString::fromLatin1(FloorPlanLoad::readErrorMessage)
+                           : QStringLiteral("Plan imported. Save to keep it on this device."));
+}
+
 void FloorEditor::planChanged(const FloorPlanChange &)
 {
     refresh();
@@ -272,6 +326,8 @@ void FloorEditor::refresh()
     m_save->setEnabled(m_model.canSave());
     m_undo->setEnabled(m_model.isLoaded() && m_model.canUndo());
     m_redo->setEnabled(m_model.isLoaded() && m_model.canRedo());
+    m_export->setEnabled(m_model.isLoaded());
+    m_import->setEnabled(m_model.isLoaded());
     if (!m_model.isLoaded()) {
         m_pages->setCurrentIndex(0);
         return;

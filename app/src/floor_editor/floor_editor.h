@@ -62,6 +62,13 @@ public:
     void undo();
     void redo();
 
+    // The plan as a file holding the document text that Save would store,
+    // and back: the file is read as a stored plan is, and replaces the plan
+    // as one step that undo takes back. Both ask for the file in the
+    // system's dialog.
+    void exportPlan();
+    void importPlan();
+
     // A tap on the plan at a point in fractions.
     void tap(QPointF point);
     // A tool chip.
@@ -100,6 +107,8 @@ private:
     QPushButton *m_save = nullptr;
     QToolButton *m_undo = nullptr;
     QToolButton *m_redo = nullptr;
+    QToolButton *m_export = nullptr;
+    QToolButton *m_import = nullptr;
     QStackedWidget *m_pages = nullptr;
     BusyIndicator *m_busy = nullptr;
     QWidget *m_wideLayoutPage = nullptr;

@@ -321,6 +321,13 @@ QString FloorEditorModel::finishSave(bool written, const QString &text)
     return savedMessage();
 }
 
+std::optional<QString> FloorEditorModel::exportRefusal() const
+{
+    if (!m_document.dimensionsValid())
+        return QString::fromLatin1(dimensionsMessage);
+    return std::nullopt;
+}
+
 bool FloorEditorModel::needsDiscardQuestion() const
 {
     return isDrawingZone() || m_document.state() != m_savedState;

@@ -133,6 +133,10 @@ public:
     // Save, second half; returns the message to show.
     QString finishSave(bool written, const QString &text);
 
+    // Exporting writes the document text as Save would store it, so the
+    // dimension fields must hold valid values; a message when they do not.
+    std::optional<QString> exportRefusal() const;
+
     // Leaving asks first when the document differs from the one last loaded
     // or saved, or a zone is unfinished.
     bool needsDiscardQuestion() const;

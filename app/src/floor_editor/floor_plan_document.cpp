@@ -60,6 +60,7 @@ FloorPlanLoad FloorPlanDocument::takeOver(const std::string &storedUtf8)
     if (!width)
         return load;
     document.m_planWidth = *width;
+    load.tookAnything = true;
     const auto length = storedDimension(root, "length");
     if (!length)
         return load;

@@ -81,4 +81,7 @@ struct FloorPlanLoad
 
     FloorPlanDocument document;
     bool readFailed = false;
+    // Some of the text was taken over (at least its width): it was an
+    // object with a usable width.
+    bool tookAnything = false;
 };
