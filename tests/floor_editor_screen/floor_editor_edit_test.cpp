@@ -240,3 +240,133 @@ TEST_F(FloorEditorScreenTest, ExportNeedsValidDimensionsAndSaysWhenTheFileCannot
     EXPECT_EQ(message(), "Could not write the file. Choose another folder and try again.");
     EXPECT_FALSE(QFile::exists(file.path()));
 }
+
+namespace {
+
+QPointF canvasPoint(QWidget *canvas, QPointF fraction)
+{
+    return {qRound(fraction.x() * (canvas->width() - 1)) * 1.0, qRound(fraction.y() * (canvas->height() - 1)) * 1.0};
+}
+
+void sendMouse(QWidget *canvas, QEvent::Type type, QPointF fraction, Qt::MouseButtons held)
+{
+    const QPointF at = canvasPoint(canvas, fraction);
+    QMouseEvent event(type, at, canvas->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &event);
+}
+
+} // namespace
+
+TEST_F(FloorEditorScreenTest, SelectMovesRenamesAndDeletesFromPlanAndList)
+{
+    store(level2Key, R"({"width":20,"length":20,"items":[{"name":"A","type":"Cable","x":0.2,"y":0.2},)"
+                     R"({"name":"B","type":"Lift","x":0.6,"y":0.6,"tag":1}],)"
+                     R"("zones":[{"name":"Z","type":"No-go zone","points":[[0.7,0.1],[0.95,0.1],[0.95,0.4]]}]})");
+    open();
+    QWidget *canvas = editor->planPanel()->area()->canvas();
+    FloorPlacedList *list = editor->controls()->placedList();
+    const auto selected = [&] { return editor->model().selection(); };
+
+    // The plan chooses in the list, the list on the plan; empty floor
+    // chooses nothing.
+    clickPlan({0.2, 0.2});
+    EXPECT_EQ(selected(), (FloorSelection{false, 0}));
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_TRUE(list->selectionModel()->isSelected(list->model()->index(0, 0)));
+    clickPlan({0.9, 0.2}); // inside the zone
+    EXPECT_EQ(selected(), (FloorSelection{true, 0}));
+    EXPECT_EQ(list->currentIndex().row(), 2);
+    list->setCurrentIndex(list->model()->index(1, 0));
+    EXPECT_EQ(selected(), (FloorSelection{false, 1}));
+    clickPlan({0.4, 0.8});
+    EXPECT_EQ(selected(), std::nullopt);
+    EXPECT_FALSE(list->selectionModel()->hasSelection());
+
+    // Hovering names what lies under the pointer.
+    EXPECT_EQ(toolTipAt(canvas, canvasPoint(canvas, {0.2, 0.2}).toPoint()), "A");
+    EXPECT_EQ(toolTipAt(canvas, canvasPoint(canvas, {0.9, 0.2}).toPoint()), "Z");
+
+    // A drag moves the item, clamped to the plan, as one step; the list
+    // row and the unknown member stay.
+    sendMouse(canvas, QEvent::MouseButtonPress, {0.6, 0.6}, Qt::LeftButton);
+    sendMouse(canvas, QEvent::MouseMove, {0.8, 0.55}, Qt::LeftButton);
+    EXPECT_TRUE(editor->planPanel()->area()->isDragging());
+    sendMouse(canvas, QEvent::MouseMove, {1.4, 0.5}, Qt::LeftButton);
+    sendMouse(canvas, QEvent::MouseButtonRelease, {1.4, 0.5}, Qt::NoButton);
+    const FloorItem &moved = editor->model().document().items()[1];
+    ASSERT_TRUE(moved.position());
+    EXPECT_EQ(moved.position()->x(), 1.0);
+    EXPECT_NEAR(moved.position()->y(), 0.5, 0.01);
+    EXPECT_EQ(moved.json().value("tag", 0), 1);
+    EXPECT_EQ(selected(), (FloorSelection{false, 1}));
+    editor->undo();
+    EXPECT_EQ(editor->model().document().items()[1].position(), QPointF(0.6, 0.6));
+    editor->redo();
+
+    // A press without moving moves nothing.
+    const QString before = editor->model().document().state();
+    sendMouse(canvas, QEvent::MouseButtonPress, {0.2, 0.2}, Qt::LeftButton);
+    sendMouse(canvas, QEvent::MouseButtonRelease, {0.2, 0.2}, Qt::NoButton);
+    EXPECT_EQ(editor->model().document().state(), before);
+
+    // A double click renames with the name dialog.
+    doubleClickPlan({0.2, 0.2});
+    ModalDialog *dialog = waitForDialog("text-input-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>("dialog-title")->text(), "Rename item");
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("dialog-field")->text(), "A");
+    answerName(QStringLiteral("  Main feed "));
+    EXPECT_EQ(listedNames(), QStringList({"Main feed", "B", "Z"}));
+
+    // F2 renames the zone chosen in the list; Cancel keeps the name.
+    list->setCurrentIndex(list->model()->index(2, 0));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    dialog = waitForDialog("text-input-dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>("dialog-title")->text(), "Rename zone");
+    answerName(std::nullopt);
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_F2);
+    answerName(QStringLiteral("Pit"));
+    EXPECT_EQ(listedNames(), QStringList({"Main feed", "B", "Pit"}));
+
+    // Delete on the plan removes the chosen element; undo brings it back.
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_EQ(listedNames(), QStringList({"Main feed", "B"}));
+    clickPlan({0.2, 0.2});
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_EQ(listedNames(), QStringList({"B"}));
+    for (const char *names : {"Main feed,B", "Main feed,B,Pit", "Main feed,B,Z", "A,B,Z"}) {
+        editor->undo();
+        EXPECT_EQ(listedNames().join(','), names);
+    }
+}
+
+TEST_F(FloorEditorScreenTest, HoverAndSelectionDrawOverTheKeptPlan)
+{
+    open();
+    chooseTool("tool-container");
+    clickPlan({0.5, 0.5});
+    answerName(QStringLiteral("Box"));
+    chooseTool("tool-select");
+    FloorPlanArea *area = editor->planPanel()->area();
+    area->grab(); // draws the plan
+    const int builds = area->layerBuilds();
+    QWidget *canvas = area->canvas();
+    sendMouse(canvas, QEvent::MouseMove, {0.5, 0.5}, Qt::NoButton);
+    area->grab();
+    clickPlan({0.5, 0.5});
+    area->grab();
+    clickPlan({0.1, 0.1});
+    area->grab();
+    EXPECT_EQ(area->layerBuilds(), builds);
+    // The selection outline is drawn over it: the grab differs with it.
+    const QImage plain = area->grab().toImage();
+    clickPlan({0.5, 0.5});
+    EXPECT_NE(area->grab().toImage(), plain);
+    editor->undo(); // the plan changed: drawn again
+    area->grab();
+    EXPECT_EQ(area->layerBuilds(), builds + 1);
+}

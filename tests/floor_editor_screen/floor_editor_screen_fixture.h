@@ -6,11 +6,13 @@
 #include "floor_editor/dimension_field.h"
 #include "floor_editor/floor_editor.h"
 #include "floor_editor/floor_editor_controls.h"
+#include "floor_editor/floor_placed_list.h"
 #include "floor_editor/floor_plan_area.h"
 #include "floor_editor/floor_plan_panel.h"
 #include "floor_editor/floor_plan_storage.h"
 #include "key_value_store.h"
 #include "ui/modal_dialog.h"
+#include "ui/plain_text_tool_tip.h"
 #include "ui/navigation_stack.h"
 #include "ui/screen.h"
 #include "ui/title_bar.h"
@@ -28,6 +30,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -177,9 +181,35 @@ protected:
     QStringList listedNames() const
     {
         QStringList names;
-        for (QLabel *label : editor->controls()->findChildren<QLabel *>("placed-name"))
-            names.append(label->text());
+        const QAbstractItemModel *rows = editor->controls()->placedList()->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            names.append(rows->index(row, 0).data().toString());
         return names;
+    }
+
+    // Sends the window's events for a click (or a double click's second
+    // press) on a row's remove button.
+    void sendToRemove(int row, QEvent::Type type)
+    {
+        FloorPlacedList *list = editor->controls()->placedList();
+        const QPointF at = list->removeButtonRect(row).center();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &event);
+    }
+
+    void clickRemove(int row)
+    {
+        sendToRemove(row, QEvent::MouseButtonPress);
+        sendToRemove(row, QEvent::MouseButtonRelease);
+    }
+
+    // The tooltip shown when the pointer rests at a point of a widget.
+    static QString toolTipAt(QWidget *widget, QPoint at)
+    {
+        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
     std::unique_ptr<NavigationStack> stack;

@@ -15,7 +15,8 @@ TEST_F(FloorEditorScreenTest, SavedPlanOpensWithItsValuesAndLeavesAtOnce)
     EXPECT_EQ(find<QLabel>("plan-dimensions")->text(), "30.0 m × 12.5 m");
     EXPECT_EQ(find<QLabel>("placed-items-caption")->text(), "PLACED ITEMS · 2");
     EXPECT_EQ(listedNames(), QStringList({"Main board", "Pit"}));
-    EXPECT_EQ(find<QToolButton>("remove-item-0")->toolTip(), "Remove Main board");
+    FloorPlacedList *list = editor->controls()->placedList();
+    EXPECT_EQ(toolTipAt(list->viewport(), list->removeButtonRect(0).center()), "Remove Main board");
     EXPECT_TRUE(editor->saveButton()->isEnabled());
     EXPECT_EQ(message(), QString());
 
@@ -125,8 +126,11 @@ TEST_F(FloorEditorScreenTest, NamesOfAnyScriptAndJsonCharactersRoundTrip)
     clickPlan({0.5, 0.5});
     answerName(sixty + QStringLiteral("x"));
     EXPECT_EQ(listedNames(), QStringList({name, sixty}));
-    EXPECT_EQ(find<QToolButton>("remove-item-0")->accessibleName(), QStringLiteral("Remove ") + name);
-    EXPECT_EQ(find<QLabel>("placed-name")->textFormat(), Qt::PlainText);
+    FloorPlacedList *list = editor->controls()->placedList();
+    // Shown as typed, markup and all.
+    EXPECT_EQ(toolTipAt(list->viewport(), list->removeButtonRect(0).center()),
+              plainTextToolTip(QStringLiteral("Remove ") + name));
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), name + ", Custom item");
 }
 
 TEST_F(FloorEditorScreenTest, ZoneIsDrawnFinishedAndNamedThroughTheControls)
@@ -174,8 +178,7 @@ TEST_F(FloorEditorScreenTest, ZoneIsDrawnFinishedAndNamedThroughTheControls)
 
     // Cancel drops an unfinished zone; removing works while drawing.
     clickPlan({0.2, 0.2});
-    find<QToolButton>("remove-zone-0")->click();
-    QCoreApplication::processEvents();
+    clickRemove(0);
     EXPECT_TRUE(listedNames().isEmpty());
     find<QPushButton>("zone-cancel")->click();
     EXPECT_FALSE(editor->model().isDrawingZone());
@@ -473,23 +476,14 @@ TEST_F(FloorEditorScreenTest, DoubleClickOnRemoveTakesOutOnlyTheRowAimedAt)
     open();
     // The window sends press, release, double click, release; after the
     // first click the next row's button lies under the pointer.
-    const auto send = [](QWidget *target, QEvent::Type type) {
-        const QPointF at(target->width() / 2.0, target->height() / 2.0);
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &event);
-    };
-    send(find<QToolButton>("remove-item-0"), QEvent::MouseButtonPress);
-    send(find<QToolButton>("remove-item-0"), QEvent::MouseButtonRelease);
+    sendToRemove(0, QEvent::MouseButtonPress);
+    sendToRemove(0, QEvent::MouseButtonRelease);
     EXPECT_EQ(listedNames(), QStringList({"B", "C"}));
-    QToolButton *next = find<QToolButton>("remove-item-0");
-    ASSERT_NE(next, nullptr);
-    send(next, QEvent::MouseButtonDblClick);
-    send(next, QEvent::MouseButtonRelease);
+    sendToRemove(0, QEvent::MouseButtonDblClick);
+    sendToRemove(0, QEvent::MouseButtonRelease);
     EXPECT_EQ(listedNames(), QStringList({"B", "C"}));
     // A deliberate click on it still removes it.
-    send(next, QEvent::MouseButtonPress);
-    send(next, QEvent::MouseButtonRelease);
+    clickRemove(0);
     EXPECT_EQ(listedNames(), QStringList({"C"}));
 }
 
@@ -503,12 +497,18 @@ TEST_F(FloorEditorScreenTest, RemovingARowKeepsTheListWhereItWas)
     auto *scroll = find<QScrollArea>("floor-controls-scroll");
     ASSERT_NE(scroll, nullptr);
     ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    QToolButton *remove = find<QToolButton>("remove-item-0");
-    remove->setFocus(Qt::MouseFocusReason);
-    remove->click();
+    FloorPlacedList *list = editor->controls()->placedList();
+    list->setFocus(Qt::MouseFocusReason);
+    clickRemove(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(listedNames().first(), "Item 1");
-    // Focus passes to the row now in its place, and the list did not jump.
+    // The list keeps the focus, and did not jump.
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), find<QToolButton>("remove-item-0"));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    // From the keyboard: Delete takes out the chosen row, the next one is
+    // chosen in its place.
+    list->setCurrentIndex(list->model()->index(3, 0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(listedNames().mid(2, 2), QStringList({"Item 3", "Item 5"}));
+    EXPECT_EQ(list->currentIndex().row(), 3);
 }

@@ -150,7 +150,22 @@ void FloorEditor::buildView()
 
     m_plan = new FloorPlanPanel(m_model, m_pages);
     connect(m_plan, &FloorPlanPanel::tapped, this, &FloorEditor::tap);
-    m_controls = new FloorEditorControls(m_pages);
+    FloorPlanArea *area = m_plan->area();
+    connect(area, &FloorPlanArea::picked, this, &FloorEditor::pick);
+    connect(area, &FloorPlanArea::itemDropped, this,
+            [this](qsizetype index, QPointF point) { m_model.moveItem(index, point); });
+    connect(area, &FloorPlanArea::renameRequested, this, [this] { renameSelected(); });
+    connect(area, &FloorPlanArea::deleteRequested, this, [this] { m_model.removeSelected(); });
+    m_controls = new FloorEditorControls(m_model.document(), m_pages);
+    connect(m_controls, &FloorEditorControls::selectionChosen, this,
+            [this](std::optional<FloorSelection> element) {
+                m_model.select(element);
+                m_plan->area()->selectionChanged();
+            });
+    connect(m_controls, &FloorEditorControls::renameRequested, this, [this](FloorSelection element) {
+        pick(element);
+        renameSelected();
+    });
     connect(m_controls, &FloorEditorControls::widthEdited, this,
             [this](const QString &text) { m_model.document().setWidthText(text); });
     connect(m_controls, &FloorEditorControls::lengthEdited, this,
@@ -158,10 +173,12 @@ void FloorEditor::buildView()
     connect(m_controls, &FloorEditorControls::toolChosen, this, &FloorEditor::choose);
     connect(m_controls, &FloorEditorControls::undoPointRequested, this, [this] {
         m_model.undoPoint();
+        m_plan->area()->planChanged();
         refresh();
     });
     connect(m_controls, &FloorEditorControls::cancelZoneRequested, this, [this] {
         m_model.cancelZone();
+        m_plan->area()->planChanged();
         refresh();
     });
     connect(m_controls, &FloorEditorControls::finishZoneRequested, this, [this] { finishZone(); });
@@ -280,9 +297,36 @@ void FloorEditor::importPlan()
                            : QStringLiteral("Plan imported. Save to keep it on this device."));
 }
 
-void FloorEditor::planChanged(const FloorPlanChange &)
+void FloorEditor::planChanged(const FloorPlanChange &change)
 {
+    m_controls->planChanged(change);
+    m_plan->area()->planChanged();
+    m_controls->showSelection(m_model.selection());
     refresh();
+}
+
+void FloorEditor::pick(std::optional<FloorSelection> element)
+{
+    m_model.select(element);
+    m_controls->showSelection(m_model.selection());
+    m_plan->area()->selectionChanged();
+}
+
+QCoro::Task<> FloorEditor::renameSelected()
+{
+    const std::optional<FloorSelection> element = m_model.selection();
+    if (!m_model.isLoaded() || m_askingName || !element)
+        co_return;
+    QPointer<FloorEditor> self(this);
+    const QString title = element->zone ? QStringLiteral("Rename zone") : QStringLiteral("Rename item");
+    const QString current = m_model.selectedName().value_or(QString());
+    const std::optional<QString> name = co_await askName(title, current, QStringLiteral("Rename"));
+    if (!self || !name)
+        co_return;
+    if (element->zone)
+        m_model.renameZone(element->index, *name);
+    else
+        m_model.renameItem(element->index, *name);
 }
 
 bool FloorEditor::eventFilter(QObject *watched, QEvent *event)
@@ -353,6 +397,8 @@ QCoro::Task<> FloorEditor::load()
         co_return;
     const bool readFailed = result.readFailed;
     m_model.finishLoad(std::move(result));
+    m_controls->planChanged(FloorPlanChange{FloorPlanChange::Kind::Reset, 0});
+    m_plan->area()->planChanged();
     if (readFailed)
         showMessage(QString::fromLatin1(FloorPlanLoad::readErrorMessage));
     refresh();
@@ -392,6 +438,7 @@ void FloorEditor::tap(QPointF point)
     case FloorEditorModel::TapResult::Nothing:
         return;
     case FloorEditorModel::TapResult::CornerAdded:
+        m_plan->area()->planChanged();
         refresh();
         return;
     case FloorEditorModel::TapResult::AskItemName:
@@ -432,12 +479,12 @@ QCoro::Task<> FloorEditor::finishZone()
     m_model.finishZone(*name);
 }
 
-QCoro::Task<std::optional<QString>> FloorEditor::askName(QString title, QString prefilled)
+QCoro::Task<std::optional<QString>> FloorEditor::askName(QString title, QString prefilled, QString confirm)
 {
     QPointer<FloorEditor> self(this);
     m_askingName = true;
     std::optional<QString> name = co_await textInputDialog(this, title, QStringLiteral("Name"), prefilled,
-                                                           FloorEditorModel::nameMaxLength);
+                                                           FloorEditorModel::nameMaxLength, confirm);
     if (!self)
         co_return std::nullopt;
     m_askingName = false;

@@ -73,6 +73,8 @@ public:
     void tap(QPointF point);
     // A tool chip.
     void choose(const QString &tool);
+    // Asks for a new name of the selected item or zone (F2, a double click).
+    void rename() { renameSelected(); }
     // A request to leave, as the back button makes it.
     void tryExit() { requestPop(); }
 
@@ -97,7 +99,10 @@ private:
     QCoro::Task<> save();
     QCoro::Task<> addItem(QString kind, QPointF point);
     QCoro::Task<> finishZone();
-    QCoro::Task<std::optional<QString>> askName(QString title, QString prefilled);
+    QCoro::Task<> renameSelected();
+    void pick(std::optional<FloorSelection> element);
+    QCoro::Task<std::optional<QString>> askName(QString title, QString prefilled,
+                                                QString confirm = QStringLiteral("Add"));
 
     FloorEditorModel m_model;
     bool m_askingName = false;

@@ -2,7 +2,8 @@
 
 #include "floor_editor/dimension_field.h"
 #include "floor_editor/floor_editor_model.h"
-#include "floor_editor/json_writer.h"
+#include "floor_editor/floor_placed_list.h"
+#include "floor_editor/floor_placed_list_model.h"
 #include "floor_editor/tool_chip.h"
 #include "ui/flow_layout.h"
 #include "ui/glyph_icon.h"
@@ -40,16 +41,6 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
-// A member as the list shows it: a string as itself, anything else that a
-// hand-edited document may hold as its JSON text.
-QString memberText(const nlohmann::ordered_json &object, const char *key)
-{
-    const auto found = object.find(key);
-    if (found == object.end())
-        return {};
-    return jsonValueText(*found);
-}
-
 
 QPushButton *zoneButton(const QString &text, const char *id, QWidget *parent)
 {
@@ -64,7 +55,7 @@ QPushButton *zoneButton(const QString &text, const char *id, QWidget *parent)
 
 } // namespace
 
-FloorEditorControls::FloorEditorControls(QWidget *parent)
+FloorEditorControls::FloorEditorControls(const FloorPlanDocument &document, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("floor-controls"));
@@ -132,9 +123,23 @@ FloorEditorControls::FloorEditorControls(QWidget *parent)
     m_empty = textLabel(QStringLiteral("No items yet."), "muted", this);
     m_empty->setObjectName(QStringLiteral("no-items"));
     column->addWidget(m_empty);
-    m_rowsLayout = new QVBoxLayout;
-    m_rowsLayout->setSpacing(6);
-    column->addLayout(m_rowsLayout);
+    m_listModel = new FloorPlacedListModel(document, this);
+    m_list = new FloorPlacedList(this);
+    m_list->setModel(m_listModel);
+    m_list->fitHeight();
+    column->addWidget(m_list);
+    connect(m_list, &FloorPlacedList::removeRequested, this, &FloorEditorControls::rowRemoveRequested);
+    connect(m_list, &FloorPlacedList::renameRequested, this, [this](int row) {
+        if (const auto element = m_listModel->elementAt(row))
+            emit renameRequested(*element);
+    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_showingSelection)
+                    return;
+                m_list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+                emit selectionChosen(m_listModel->elementAt(current.row()));
+            });
 
     column->addSpacing(8);
     column->addWidget(textLabel(
@@ -159,109 +164,49 @@ void FloorEditorControls::refresh(const FloorEditorModel &model)
     m_placedCaption->setText(model.placedCaption());
     m_empty->setVisible(document.items().isEmpty() && document.zones().isEmpty());
 
-    QList<Row> rows;
-    rows.reserve(document.items().size() + document.zones().size());
-    for (const FloorItem &item : document.items())
-        rows.append({memberText(item.json(), "name"), memberText(item.json(), "type"), false});
-    for (const FloorZone &zone : document.zones())
-        rows.append({memberText(zone.json(), "name"), memberText(zone.json(), "type"), true});
-    if (rows != m_rows)
-        rebuildRows(rows);
 }
 
-void FloorEditorControls::rebuildRows(const QList<Row> &rows)
+void FloorEditorControls::planChanged(const FloorPlanChange &change)
 {
-    // A remove button may be the one being pressed: rows leave the view now
-    // and are deleted later. Keyboard focus moves to the row that takes the
-    // removed one's place.
-    int focusedRow = -1;
-    for (int i = 0; i < m_rowsLayout->count(); ++i) {
-        QWidget *row = m_rowsLayout->itemAt(i)->widget();
-        if (row && row->isAncestorOf(QApplication::focusWidget()))
-            focusedRow = i;
-    }
-    // Hiding the focused row would pass focus along the chain, row by row,
-    // and the scroll area would follow it down the panel.
-    if (focusedRow >= 0)
-        setFocus(Qt::OtherFocusReason);
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
+    // The document has changed already: rows the view picks while it
+    // follows the change must not be read as elements until it is done.
+    const QModelIndex before = m_list->currentIndex();
+    m_showingSelection = true;
+    m_listModel->apply(change);
+    m_showingSelection = false;
+    m_list->fitHeight();
+    // A removed current row passes the choice to the row now in its place.
+    const QModelIndex after = m_list->currentIndex();
+    if (before.isValid() && after.isValid() && (change.kind == FloorPlanChange::Kind::ItemRemoved
+                                                || change.kind == FloorPlanChange::Kind::ZoneRemoved)) {
+        const auto element = m_listModel->elementAt(after.row());
+        if (element) {
+            m_list->selectionModel()->select(after, QItemSelectionModel::ClearAndSelect);
+            emit selectionChosen(element);
         }
-        delete item;
-    }
-
-    m_rows = rows;
-    qsizetype items = 0;
-    qsizetype zones = 0;
-    for (const Row &row : rows) {
-        QWidget *widget = makeRow(row, row.zone ? zones++ : items++);
-        m_rowsLayout->addWidget(widget);
-        widget->show();
-    }
-
-    if (focusedRow >= 0 && m_rowsLayout->count() > 0) {
-        QWidget *row = m_rowsLayout->itemAt(qMin(focusedRow, m_rowsLayout->count() - 1))->widget();
-        if (auto *remove = row->findChild<QToolButton *>())
-            remove->setFocus();
     }
 }
 
-bool FloorEditorControls::eventFilter(QObject *watched, QEvent *event)
+void FloorEditorControls::showSelection(const std::optional<FloorSelection> &selection)
 {
-    // After a removal the next row slides under the pointer, so the second
-    // press of a double click would remove a row the user never aimed at.
-    if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QToolButton *>(watched)
-        && watched->objectName().startsWith(QLatin1String("remove-")))
-        return true;
-    return QWidget::eventFilter(watched, event);
+    m_showingSelection = true;
+    if (!selection) {
+        m_list->selectionModel()->clear();
+    } else {
+        const int row = m_listModel->rowOf(*selection);
+        m_list->showRow(row);
+        m_list->selectionModel()->select(m_listModel->index(row), QItemSelectionModel::ClearAndSelect);
+    }
+    m_showingSelection = false;
 }
 
-QWidget *FloorEditorControls::makeRow(const Row &row, qsizetype index)
+void FloorEditorControls::rowRemoveRequested(int row)
 {
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("placed-row"));
-    frame->setProperty("role", QStringLiteral("placedRow"));
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(12, 8, 6, 8);
-    layout->setSpacing(8);
-
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    QLabel *name = textLabel(row.name, "title", frame);
-    name->setFont(textFont(14, 700));
-    name->setObjectName(QStringLiteral("placed-name"));
-    QLabel *type = textLabel(row.type, "muted", frame);
-    type->setObjectName(QStringLiteral("placed-type"));
-    // A long name wraps inside the panel instead of widening it.
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setToolTip(plainTextToolTip(row.name)); // the whole of a name too long to show
-    type->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(name);
-    texts->addWidget(type);
-    layout->addLayout(texts, 1);
-
-    auto *remove = new QToolButton(frame);
-    remove->setObjectName((row.zone ? QStringLiteral("remove-zone-") : QStringLiteral("remove-item-"))
-                          + QString::number(index));
-    const QString label = QStringLiteral("Remove ") + row.name;
-    remove->setToolTip(plainTextToolTip(label));
-    remove->setAccessibleName(label);
-    remove->setIcon(glyphIcon(Glyph::Close, QColor(0xFF91AABD)));
-    remove->setIconSize(QSize(20, 20));
-    remove->setAutoRaise(true);
-    remove->setFocusPolicy(Qt::StrongFocus);
-    remove->setCursor(Qt::PointingHandCursor);
-    remove->installEventFilter(this);
-    const bool zone = row.zone;
-    connect(remove, &QToolButton::clicked, this, [this, zone, index] {
-        if (zone)
-            emit removeZoneRequested(index);
-        else
-            emit removeItemRequested(index);
-    });
-    layout->addWidget(remove, 0, Qt::AlignVCenter);
-    return frame;
+    const auto element = m_listModel->elementAt(row);
+    if (!element)
+        return;
+    if (element->zone)
+        emit removeZoneRequested(element->index);
+    else
+        emit removeItemRequested(element->index);
 }

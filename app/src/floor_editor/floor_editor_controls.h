@@ -4,15 +4,23 @@
 // fields with their note, the tool chips, the zone controls (only while a
 // zone is being drawn), the placed items and zones with their remove
 // buttons, and the preview notes. It shows what the model holds and reports
-// the user's actions; the screen applies them and calls refresh().
+// the user's actions; the screen applies them, passes each change of the
+// plan to planChanged() and calls refresh() for the rest.
+
+#include "floor_editor/floor_plan_edit.h"
 
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class DimensionField;
 class FloorEditorModel;
+class FloorPlacedList;
+class FloorPlacedListModel;
+class FloorPlanDocument;
+struct FloorSelection;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -23,15 +31,18 @@ class FloorEditorControls final : public QWidget
     Q_OBJECT
 
 public:
-    explicit FloorEditorControls(QWidget *parent = nullptr);
+    // The list shows this document's items and zones.
+    explicit FloorEditorControls(const FloorPlanDocument &document, QWidget *parent = nullptr);
 
     DimensionField *widthField() const { return m_width; }
     DimensionField *lengthField() const { return m_length; }
+    FloorPlacedList *placedList() const { return m_list; }
+    FloorPlacedListModel *placedModel() const { return m_listModel; }
 
     void refresh(const FloorEditorModel &model);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void planChanged(const FloorPlanChange &change);
+    // Shows the chosen element as the list's current row (none clears it).
+    void showSelection(const std::optional<FloorSelection> &selection);
 
 signals:
     void widthEdited(const QString &text);
@@ -42,17 +53,12 @@ signals:
     void finishZoneRequested();
     void removeItemRequested(qsizetype index);
     void removeZoneRequested(qsizetype index);
+    // A row was chosen (or none is).
+    void selectionChosen(std::optional<FloorSelection> selection);
+    void renameRequested(FloorSelection element);
 
 private:
-    struct Row
-    {
-        QString name;
-        QString type;
-        bool zone = false;
-        bool operator==(const Row &other) const = default;
-    };
-    void rebuildRows(const QList<Row> &rows);
-    QWidget *makeRow(const Row &row, qsizetype index);
+    void rowRemoveRequested(int row);
 
     DimensionField *m_width = nullptr;
     DimensionField *m_length = nullptr;
@@ -61,6 +67,7 @@ private:
     QLabel *m_points = nullptr;
     QLabel *m_placedCaption = nullptr;
     QLabel *m_empty = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
-    QList<Row> m_rows;
+    FloorPlacedListModel *m_listModel = nullptr;
+    FloorPlacedList *m_list = nullptr;
+    bool m_showingSelection = false;
 };

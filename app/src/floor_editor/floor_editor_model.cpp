@@ -1,7 +1,10 @@
 #include "floor_editor/floor_editor_model.h"
 
 #include "floor_editor/asset_kind.h"
+#include "floor_editor/floor_painter.h"
 #include "floor_editor/number_text.h"
+
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +225,34 @@ void FloorEditorModel::select(std::optional<FloorSelection> selection)
             return;
     }
     m_selection = selection;
+}
+
+std::optional<FloorSelection> FloorEditorModel::elementAt(QPointF position, QSizeF canvas) const
+{
+    const QList<FloorItem> &items = m_document.items();
+    const double reach = FloorPainter::itemRadius * FloorPainter::itemRadius;
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const auto at = items[i].position();
+        if (!at)
+            continue;
+        const double dx = at->x() * canvas.width() - position.x();
+        const double dy = at->y() * canvas.height() - position.y();
+        if (dx * dx + dy * dy <= reach)
+            return FloorSelection{false, i};
+    }
+    const QList<FloorZone> &zones = m_document.zones();
+    for (qsizetype i = zones.size() - 1; i >= 0; --i) {
+        const auto &corners = zones[i].points();
+        if (!corners || corners->size() < 3)
+            continue;
+        QPolygonF outline;
+        outline.reserve(corners->size());
+        for (const QPointF &corner : *corners)
+            outline.append(QPointF(corner.x() * canvas.width(), corner.y() * canvas.height()));
+        if (outline.containsPoint(position, Qt::OddEvenFill))
+            return FloorSelection{true, i};
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> FloorEditorModel::selectedName() const

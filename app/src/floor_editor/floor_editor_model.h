@@ -115,6 +115,9 @@ public:
     std::optional<FloorSelection> selection() const { return m_selection; }
     // Ignored for an element that does not exist.
     void select(std::optional<FloorSelection> selection);
+    // The element drawn at a position on a canvas of this size: the topmost
+    // item whose disc holds it, else the topmost zone whose outline does.
+    std::optional<FloorSelection> elementAt(QPointF position, QSizeF canvas) const;
     // The name of the selected element as a string, if it has one.
     std::optional<QString> selectedName() const;
 

@@ -1,7 +1,6 @@
 #include "floor_editor/floor_painter.h"
 
 #include "floor_editor/asset_kind.h"
-#include "floor_editor/floor_json_access.h"
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -15,13 +14,6 @@ namespace {
 QPointF at(const QSizeF &size, QPointF fraction)
 {
     return {fraction.x() * size.width(), fraction.y() * size.height()};
-}
-
-bool isNoGoZone(const FloorZone &zone)
-{
-    const auto type = zone.json().find("type");
-    return type != zone.json().end() && type->is_string()
-           && type->get_ref<const std::string &>() == "No-go zone";
 }
 
 } // namespace
@@ -54,11 +46,10 @@ void FloorPainter::paint(QPainter &painter, const QSizeF &size) const
     }
 
     for (const FloorZone &zone : m_zones) {
-        const auto corners = zone.points();
+        const auto &corners = zone.points();
         if (!corners)
             continue;
-        paintZone(painter, size, *corners,
-                  QColor::fromRgba(isNoGoZone(zone) ? noGoZoneColor : zoneColor), true);
+        paintZone(painter, size, *corners, QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor), true);
     }
     paintZone(painter, size, m_pendingPoints, QColor::fromRgba(zoneColor), false);
 
@@ -121,15 +112,12 @@ void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
         return image;
     };
 
-    for (const FloorItem &item : m_items) {
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const FloorItem &item = m_items[i];
         const auto position = item.position();
-        if (!position)
+        if (!position || i == m_hiddenItem)
             continue;
-        const auto type = item.json().find("type");
-        const AssetKind &kind = type != item.json().end() && type->is_string()
-                                    ? assetKindFor(std::string_view(type->get_ref<const std::string &>()))
-                                    : assetKindFor(std::string_view());
-        const auto row = std::size_t(&kind - kinds.constData());
+        const auto row = std::size_t(item.kindRow());
         const QPointF centre = at(size, *position);
         if (copies)
             painter.drawImage(centre - QPointF(extent, extent), sprite(row));

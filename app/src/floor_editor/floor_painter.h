@@ -34,17 +34,23 @@ public:
                  const QList<QPointF> &pendingPoints);
 
     void paint(QPainter &painter, const QSizeF &size) const;
+    // Only the items (the discs with their glyphs), in list order.
+    void paintItems(QPainter &painter, const QSizeF &size) const;
+
+    // Leaves one item out of what is drawn (the one being dragged, which is
+    // drawn on its own above the rest); -1 draws every item.
+    void setHiddenItem(qsizetype index) { m_hiddenItem = index; }
 
     // The lists are shared and changed in place, so a new painter cannot tell
     // whether anything changed: always repaint.
     bool shouldRepaint(const FloorPainter &) const { return true; }
 
 private:
-    void paintItems(QPainter &painter, const QSizeF &size) const;
     void paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners,
                    QColor color, bool closed) const;
 
     const QList<FloorItem> &m_items;
     const QList<FloorZone> &m_zones;
     const QList<QPointF> &m_pendingPoints;
+    qsizetype m_hiddenItem = -1;
 };

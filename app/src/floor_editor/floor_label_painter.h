@@ -1,0 +1,45 @@
+#pragma once
+
+// The names on the floor editor's plan: beside each item (right of its disc)
+// and inside each zone, wherever a name has room: inside the plan, clear of
+// every item's disc and of names already placed, and for a zone within its
+// outline. Items come first, in list order, then zones. Drawn over the plan
+// that FloorPainter drew, on the same canvas; the painter itself draws no
+// texts.
+
+#include "floor_editor/floor_item.h"
+#include "floor_editor/floor_zone.h"
+
+#include <QList>
+#include <QRectF>
+#include <QRgb>
+#include <QSizeF>
+
+class QPainter;
+
+class FloorLabelPainter final
+{
+public:
+    static constexpr qreal fontSize = 11;
+    static constexpr qreal gap = 4; // between a disc and its name
+    static constexpr QRgb textColor = 0xFFE6F1F6;
+    static constexpr QRgb haloColor = 0xCC071625;
+
+    FloorLabelPainter(const QList<FloorItem> &items, const QList<FloorZone> &zones);
+
+    struct Label
+    {
+        QRectF rect; // canvas coordinates
+        QString text;
+    };
+    // Where the names go on a canvas of this size.
+    QList<Label> layout(const QSizeF &size) const;
+    void paint(QPainter &painter, const QSizeF &size) const;
+    // As FloorPainter::setHiddenItem.
+    void setHiddenItem(qsizetype index) { m_hiddenItem = index; }
+
+private:
+    const QList<FloorItem> &m_items;
+    const QList<FloorZone> &m_zones;
+    qsizetype m_hiddenItem = -1;
+};
