@@ -39,7 +39,11 @@ DesktopMainArea::DesktopMainArea(QWidget *building, QWidget *side, QWidget *pare
     setObjectName(QStringLiteral("desktop-main-area"));
     m_stack = new QStackedLayout(this);
 
-    m_rowPage = new QWidget(this);
+    // The row scrolls as a whole in a window too short for the building
+    // content's controls, rather than squeezing them onto each other.
+    m_rowScroll = scrollArea(this);
+    m_rowScroll->setObjectName(QStringLiteral("desktop-row-scroll"));
+    m_rowPage = new QWidget;
     auto *row = new QHBoxLayout(m_rowPage);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -50,7 +54,8 @@ DesktopMainArea::DesktopMainArea(QWidget *building, QWidget *side, QWidget *pare
     m_sideScroll->setObjectName(QStringLiteral("side-panel-scroll"));
     m_sideScroll->setFixedWidth(300);
     row->addWidget(m_sideScroll);
-    m_stack->addWidget(m_rowPage);
+    m_rowScroll->setWidget(m_rowPage);
+    m_stack->addWidget(m_rowScroll);
 
     m_columnScroll = scrollArea(this);
     m_columnScroll->setObjectName(QStringLiteral("desktop-column-scroll"));
@@ -99,7 +104,7 @@ void DesktopMainArea::arrange(bool row)
         m_building->setMinimumHeight(0);
         m_building->setMaximumHeight(QWIDGETSIZE_MAX);
         m_sideScroll->setWidget(m_side);
-        m_stack->setCurrentWidget(m_rowPage);
+        m_stack->setCurrentWidget(m_rowScroll);
     } else {
         if (m_sideScroll->widget() == m_side)
             m_sideScroll->takeWidget();

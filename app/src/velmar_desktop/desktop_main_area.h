@@ -8,7 +8,8 @@ class QVBoxLayout;
 
 // The main area of the desktop below the section buttons. From 850 wide it
 // is a row: the building content with a margin of 20 taking the width left,
-// and the side panel 300 wide and full height, scrolling on its own. Below
+// and the side panel 300 wide and full height, scrolling on its own; the
+// row scrolls as a whole only where the window is too short for it. Below
 // that it is one scrolling column: the building content with a margin of
 // 10 and 0.72 of the area's height but at least 740 high, above the side
 // panel.
@@ -43,6 +44,7 @@ private:
     QWidget *m_side;
     QStackedLayout *m_stack = nullptr;
     // Row arrangement.
+    QScrollArea *m_rowScroll = nullptr;
     QWidget *m_rowPage = nullptr;
     QVBoxLayout *m_rowBuildingSlot = nullptr;
     QScrollArea *m_sideScroll = nullptr;
