@@ -187,7 +187,11 @@ TEST_F(CanvasFixture, WheelZoomsAndInsideAScrollingPageOnlyWithCtrl)
     QScrollArea page;
     auto *content = new QWidget;
     m_canvas.setParent(content);
+    content->resize(m_canvas.width(), m_canvas.height() + 1000);
     page.setWidget(content);
+    page.resize(400, 300);
+    page.show();
+    QCoreApplication::processEvents();
     sendWheel(120, Qt::NoModifier, &accepted);
     EXPECT_FALSE(accepted);
     EXPECT_DOUBLE_EQ(m_canvas.viewState().zoom(), 1);

@@ -8,6 +8,7 @@
 #include "ui/plain_text_tool_tip.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QPainter>
 #include <QToolTip>
 #include <QTouchEvent>
@@ -190,8 +191,11 @@ void BuildingCanvas::mouseReleaseEvent(QMouseEvent *event)
 
 bool BuildingCanvas::insideScrollingPage() const
 {
+    // Only a page that can scroll now: the wide row sits in a scroll area
+    // that scrolls only in a window too short for it.
     for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<const QAbstractScrollArea *>(w))
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+            area && area->verticalScrollBar()->maximum() > 0)
             return true;
     }
     return false;
