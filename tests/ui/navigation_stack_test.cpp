@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -220,6 +222,35 @@ TEST_F(NavigationStackTest, FocusLostWithADeletedControlReturnsToTheScreenSoEsca
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(stack->top(), root);
+}
+
+// A control that disables itself (Save while writing) keeps the focus from
+// moving on to the next control, where Space would act; it has it back when
+// enabled again, unless the user has moved the focus meanwhile.
+TEST_F(NavigationStackTest, AControlDisabledWhileFocusedGetsTheFocusBackWhenEnabled)
+{
+    GuardedScreen *screen = pushTracked();
+    auto *layout = new QVBoxLayout(screen->body());
+    auto *save = new QPushButton(QStringLiteral("Save"));
+    auto *next = new QPushButton(QStringLiteral("Next"));
+    int nextPressed = 0;
+    QObject::connect(next, &QPushButton::clicked, [&] { ++nextPressed; });
+    layout->addWidget(save);
+    layout->addWidget(next);
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+
+    for (const bool userMovesOn : {false, true}) {
+        save->setFocus(Qt::TabFocusReason);
+        save->setEnabled(false);
+        EXPECT_NE(QApplication::focusWidget(), next);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(nextPressed, 0);
+        if (userMovesOn)
+            next->setFocus(Qt::TabFocusReason);
+        save->setEnabled(true);
+        EXPECT_EQ(QApplication::focusWidget(), userMovesOn ? next : save) << userMovesOn;
+    }
 }
 
 TEST_F(NavigationStackTest, EnterPressesTheFocusedButtonOnceAndLeavesOtherKeysAlone)

@@ -215,6 +215,7 @@ bool FloorPlanArea::mouseEvent(QMouseEvent *event)
         // The cross is for the keyboard; over a clicked corner it would hide
         // the corner's dot.
         m_showCursor = false;
+        m_cursorMoved = false;
         if (!selectTool()) {
             update();
             emit tapped(point);
@@ -291,7 +292,9 @@ bool FloorPlanArea::keyEvent(QKeyEvent *event)
             const QRectF canvas = canvasRect();
             emit picked(m_model.elementAt(QPointF(m_cursor.x() * canvas.width(), m_cursor.y() * canvas.height()),
                                           canvas.size()));
-        } else {
+        } else if (m_cursorMoved) {
+            // Only where the user has moved the cross to: a key meant for
+            // another control (the focus having moved on) places nothing.
             emit tapped(m_cursor);
         }
         return true;
@@ -300,6 +303,7 @@ bool FloorPlanArea::keyEvent(QKeyEvent *event)
     }
     m_cursor = QPointF(std::clamp(m_cursor.x() + move.x(), 0.0, 1.0), std::clamp(m_cursor.y() + move.y(), 0.0, 1.0));
     m_showCursor = true;
+    m_cursorMoved = true;
     update();
     return true;
 }
@@ -340,6 +344,7 @@ bool FloorPlanArea::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         m_showCursor = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
                        || reason == Qt::ShortcutFocusReason;
+        m_cursorMoved = false;
         update();
         return false;
     }

@@ -15,8 +15,8 @@
 // moves a picked item, a double click asks to rename; Delete and F2 ask to
 // remove or rename the selection. Hovering an element shows its name.
 // From the keyboard the canvas shows a cross that the arrow keys move
-// (Shift for finer steps); Enter or Space taps at it (with the Select tool:
-// picks what lies under it).
+// (Shift for finer steps); Enter or Space taps at it once it has been moved
+// (with the Select tool: picks what lies under it).
 
 #include "floor_editor/floor_editor_model.h"
 
@@ -86,6 +86,9 @@ private:
     QPointF m_cursor{0.5, 0.5};
     // Shown while the keyboard drives the canvas, not after a click.
     bool m_showCursor = false;
+    // The arrow keys moved the cross since the focus came or the last click;
+    // until then Enter and Space place nothing.
+    bool m_cursorMoved = false;
     std::optional<Drag> m_drag;
     std::optional<FloorSelection> m_hovered;
 

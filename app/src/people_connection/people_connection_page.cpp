@@ -11,7 +11,6 @@
 #include "ui/navigation_stack.h"
 #include "ui/title_bar.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QLabel>
@@ -252,13 +251,6 @@ void PeopleConnectionPage::setError(const std::optional<QString> &error)
 
 void PeopleConnectionPage::refresh()
 {
-    // Disabling the focused control would hand the focus to whatever comes
-    // next (the back button); while busy the screen holds it, and gives it
-    // back to the form afterwards.
-    QWidget *focus = QApplication::focusWidget();
-    const bool focusInForm = focus == this || (focus && isAncestorOf(focus) && !titleBar()->isAncestorOf(focus));
-    if (m_busy && focusInForm)
-        setFocus(Qt::OtherFocusReason);
     for (LimitedTextField *field : {m_server, m_site, m_username, m_password})
         field->setEnabled(!m_busy);
     m_errorLabel->setText(m_error.value_or(QString()));
@@ -271,8 +263,6 @@ void PeopleConnectionPage::refresh()
     m_signIn->style()->unpolish(m_signIn);
     m_signIn->style()->polish(m_signIn);
     m_busyIndicator->setVisible(m_busy);
-    if (!m_busy && QApplication::focusWidget() == this)
-        focusFirstEmptyField();
 }
 
 void PeopleConnectionPage::focusFirstEmptyField()

@@ -10,6 +10,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <utility>
+
 NavigationStack::NavigationStack(QWidget *parent)
     : QWidget(parent)
 {
@@ -20,9 +22,36 @@ NavigationStack::NavigationStack(QWidget *parent)
     // row, a button greyed during a save) can leave the window with no focus
     // at all; keys would then never reach us and Escape would do nothing.
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this] {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        parkFocusOfDisabled(old);
         QTimer::singleShot(0, this, &NavigationStack::regainLostFocus);
     });
+}
+
+void NavigationStack::parkFocusOfDisabled(QWidget *old)
+{
+    // A control that disables itself while it has the focus (Save while
+    // writing, Sign in while connecting) would hand the focus on to the next
+    // control, where Space or Enter then does something the user never
+    // aimed at (taps the plan). The screen holds the focus instead, and
+    // gives it back when the control is enabled again.
+    Screen *screen = top();
+    if (!old || old->isEnabled() || !screen || !screen->isAncestorOf(old) || !old->isVisible())
+        return;
+    m_parkedFocus = old;
+    m_parkedOn = screen;
+    screen->setFocus(Qt::OtherFocusReason);
+}
+
+void NavigationStack::returnParkedFocus(QWidget *enabled)
+{
+    if (!m_parkedFocus || enabled != m_parkedFocus || !enabled->isEnabled())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    QPointer<QWidget> control = std::exchange(m_parkedFocus, nullptr);
+    // Unless the user has moved the focus meanwhile.
+    if (m_parkedOn && focus == m_parkedOn && m_parkedOn == top() && control->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
 }
 
 NavigationStack::~NavigationStack()
@@ -119,6 +148,8 @@ void NavigationStack::keyPressEvent(QKeyEvent *event)
 
 bool NavigationStack::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::EnabledChange && m_parkedFocus && watched == m_parkedFocus)
+        returnParkedFocus(m_parkedFocus);
     // Remembers which control an Enter was sent to: the focus widget is a
     // key event's first receiver. keyPressEvent() then presses it only if
     // it is a button that let the key pass.

@@ -72,6 +72,8 @@ private:
     void forget(QObject *screen);
     void showTop(bool becameTopAgain);
     void regainLostFocus();
+    void parkFocusOfDisabled(QWidget *old);
+    void returnParkedFocus(QWidget *enabled);
 
     QStackedLayout *m_layout = nullptr;
     QList<Screen *> m_screens; // bottom first
@@ -79,4 +81,8 @@ private:
     // is a button (see keyPressEvent).
     const QEvent *m_keyEvent = nullptr;
     QPointer<QAbstractButton> m_keyTarget;
+    // The control that was disabled while it had the focus, and the screen
+    // holding the focus for it meanwhile.
+    QPointer<QWidget> m_parkedFocus;
+    QPointer<Screen> m_parkedOn;
 };

@@ -1,0 +1,52 @@
+#include "floor_editor_screen_fixture.h"
+
+// Saving from the keyboard: while Save is disabled, Space and Enter place
+// nothing on the plan, and the focus is on Save again afterwards.
+TEST_F(FloorEditorScreenTest, SaveFromTheKeyboardKeepsTheFocusOffThePlan)
+{
+    open();
+    chooseTool("tool-geofence");
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+    bool finished = false;
+    QObject::connect(editor, &FloorEditor::saveFinished, [&](bool) { finished = true; });
+    editor->saveButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor->saveButton(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !editor->saveButton()->isEnabled() || finished; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_TRUE(editor->model().pendingPoints().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), editor->saveButton());
+}
+
+// The plan takes a key press as a tap only once the user has moved the cross
+// there: given the focus otherwise, Enter or Space shows the cross only.
+TEST_F(FloorEditorScreenTest, TheKeyboardPlacesOnlyWhereTheCrossWasMoved)
+{
+    open();
+    chooseTool("tool-geofence");
+    QWidget *canvas = editor->planPanel()->area()->canvas();
+    const struct
+    {
+        Qt::FocusReason reason;
+        Qt::Key key;
+    } arrivals[] = {{Qt::OtherFocusReason, Qt::Key_Space}, {Qt::TabFocusReason, Qt::Key_Return},
+                    {Qt::MouseFocusReason, Qt::Key_Enter}};
+    for (const auto &arrival : arrivals) {
+        editor->saveButton()->setFocus();
+        canvas->setFocus(arrival.reason);
+        QTest::keyClick(canvas, arrival.key);
+        EXPECT_TRUE(editor->model().pendingPoints().isEmpty()) << arrival.reason;
+        EXPECT_TRUE(editor->planPanel()->area()->isCursorShown()) << arrival.reason;
+    }
+    QTest::keyClick(canvas, Qt::Key_Left);
+    QTest::keyClick(canvas, Qt::Key_Space);
+    QTest::keyClick(canvas, Qt::Key_Return); // the cross stays where it was moved
+    ASSERT_EQ(editor->model().pendingPoints().size(), 2);
+    EXPECT_NEAR(editor->model().pendingPoints()[0].x(), 0.45, 1e-9);
+
+    clickPlan({0.25, 0.25});
+    QTest::keyClick(canvas, Qt::Key_Space);
+    EXPECT_EQ(editor->model().pendingPoints().size(), 3) << "after a click only the click placed a corner";
+}
