@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -280,6 +282,14 @@ bool HttpFront::run()
 {
     if (m_listenFd < 0 || m_epollFd < 0 || m_wakeFd < 0)
         return false;
+    // TLS writes go through OpenSSL's socket BIO, which cannot ask for
+    // MSG_NOSIGNAL: a peer that hangs up mid-handshake would otherwise raise
+    // SIGPIPE and end whatever process hosts the server. Blocked here, the
+    // write fails with EPIPE instead; the workers inherit the mask.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     epoll_event listener{EPOLLIN, {.u64 = listenerKey}};
     epoll_event wake{EPOLLIN, {.u64 = wakeKey}};
     epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &listener);
