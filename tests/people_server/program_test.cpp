@@ -1,3 +1,4 @@
+#include "server_process.h"
 #include "startup_options.h"
 
 #include <httplib.h>
@@ -15,60 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The program as a user starts it, with stdout read line by line.
-class ServerProcess
-{
-public:
-    explicit ServerProcess(std::vector<std::string> args)
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char *> argv;
-            static std::string program = PEOPLE_SERVER_BINARY;
-            argv.push_back(program.data());
-            for (auto &arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        m_out = fdopen(out[0], "r");
-    }
-    ~ServerProcess()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-        if (m_out)
-            fclose(m_out);
-    }
-    // Lines up to and including the one that says where it listens.
-    std::vector<std::string> linesUntilListening()
-    {
-        std::vector<std::string> lines;
-        char buffer[512];
-        while (m_out && fgets(buffer, sizeof buffer, m_out)) {
-            lines.emplace_back(buffer);
-            if (lines.back().find("listening on") != std::string::npos)
-                break;
-        }
-        return lines;
-    }
-
-private:
-    pid_t m_pid = -1;
-    FILE *m_out = nullptr;
-};
 
 std::string find(const std::vector<std::string> &lines, const std::regex &pattern)
 {
