@@ -66,6 +66,17 @@ TEST(ProgramTest, DemoSiteStartsAndItsPrintedPasswordSignsIn)
     std::filesystem::remove_all(dir);
 }
 
+TEST(StartupOptionsTest, SampleSettingsForACompanyAreAccepted)
+{
+    const std::string path = PEOPLE_SERVER_DEPLOY_DIR "/people_server.json";
+    const char *argv[] = {"people_server", "--config", path.c_str()};
+    const StartupOptions options = parseStartupOptions(3, argv);
+    EXPECT_EQ(options.config.dbPath.rfind("postgresql://", 0), 0u);
+    EXPECT_TRUE(options.config.useTls());
+    EXPECT_EQ(options.config.trustedProxies.size(), 2u);
+    EXPECT_EQ(options.config.signInThrottle.perUser, 5);
+}
+
 TEST(StartupOptionsTest, RefusesUnsafeOrMalformedSettings)
 {
     const std::vector<std::vector<const char *>> refused = {
