@@ -304,6 +304,29 @@ TEST_F(FloorWorkersTest, DemonstrationShowsItsNamesAndDisablesOnlyTheSwitches)
     EXPECT_EQ(text("workers-simulated-count"), "1 simulated on this floor");
 }
 
+// The removal once switched off only names shown, which during the
+// demonstration are its own: the removed worker came back when it ended.
+TEST_F(FloorWorkersTest, WorkerRemovedDuringTheDemonstrationIsSwitchedOff)
+{
+    storeList(1, {"Anna", "Ben", "Cem"});
+    site.apply(runTask(SiteModel::readSite()));
+    open(1);
+    switchWorker("Cem");
+    simulation->startDemonstration();
+    ASSERT_EQ(cards(), (QStringList{"Anna: Simulated on floor", "Ben: Simulated on floor", "Cem: Not detected"}));
+
+    removeWorker("Cem");
+    for (const NameSet &names : site.manualSimulation())
+        EXPECT_FALSE(names.contains("Cem"));
+    // Starting over with a short run ends it at once.
+    simulation->setDemonstrationDurationForTesting(std::chrono::milliseconds(1));
+    simulation->startDemonstration();
+    ASSERT_TRUE(waitUntil([&] { return !simulation->demonstrationActive(); }));
+    EXPECT_EQ(cards(), (QStringList{"Anna: Not detected", "Ben: Not detected"}));
+    for (const NameSet &names : simulation->simulation()->value()->simulatedByLevel())
+        EXPECT_FALSE(names.contains("Cem"));
+}
+
 TEST_F(FloorWorkersTest, InfoModeOnlyShows)
 {
     storeList(1, {"Anna", "Ben"});

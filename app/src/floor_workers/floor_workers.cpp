@@ -223,7 +223,10 @@ QCoro::Task<> FloorWorkers::write(QStringList next)
 
     if (written) {
         for (const QString &name : before) {
-            if (!next.contains(name) && m_state.simulated.contains(name) && m_onSimulatedChanged) {
+            // During the demonstration `simulated` holds its names, not the
+            // switches, so a removed worker may be switched on unseen.
+            const bool mayBeOn = m_state.demonstrationActive || m_state.simulated.contains(name);
+            if (!next.contains(name) && mayBeOn && m_onSimulatedChanged) {
                 m_onSimulatedChanged(name, false);
                 if (!self)
                     co_return;
