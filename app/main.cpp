@@ -6,11 +6,14 @@
 #include "orvel_app.h"
 #include "orvel_endpoint.h"
 #include "pravix_transport/pravix_static_ip_http_overrides.h"
+#include "single_instance/single_instance.h"
 #include "ui/icon_glyphs.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDebug>
 #include <QPointer>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -35,6 +38,8 @@ public:
         if (m_view)
             QMetaObject::invokeMethod(m_view, "allowFirstFrame", Qt::DirectConnection);
     }
+    // The window never shows: the program ends without a user interface.
+    void keep() { m_view = nullptr; }
     FirstFrameHold(const FirstFrameHold &) = delete;
     FirstFrameHold &operator=(const FirstFrameHold &) = delete;
 
@@ -42,9 +47,31 @@ private:
     QPointer<QWidget> m_view;
 };
 
-QCoro::Task<> startOrvel(QPointer<QWidget> view)
+// Brings the window of `widget` to the front: a later start of the program
+// asked for it.
+void bringToFront(QWidget *widget)
 {
-    const FirstFrameHold hold(view);
+    QWidget *window = widget->window();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+QCoro::Task<> startOrvel(QPointer<QWidget> view, QStringList arguments)
+{
+    FirstFrameHold hold(view);
+
+    // One copy per data folder, decided before anything reads or writes the
+    // store: a later start hands its arguments to the running copy and ends.
+    const SingleInstance::Claim claim = co_await SingleInstance::claim(KeyValueStore::directory(), arguments);
+    if (claim != SingleInstance::Claim::First) {
+        if (claim == SingleInstance::Claim::NoAnswer)
+            qDebug().noquote() << "Another copy of the program holds the data folder but did not answer.";
+        hold.keep();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        co_return;
+    }
 
     // Step 1: the platform services. A failure is reported and startup goes on.
     if (!ensureAppFonts())
@@ -78,16 +105,20 @@ QCoro::Task<> startOrvel(QPointer<QWidget> view)
         layout = column;
     }
     layout->addWidget(app);
+    if (SingleInstance *instance = SingleInstance::current())
+        QObject::connect(instance, &SingleInstance::activated, app, [app] { bringToFront(app); });
 }
 
 } // namespace
 
 extern "C" Q_DECL_EXPORT int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
 {
-    // The application has no command-line options of its own.
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    startOrvel(QPointer<QWidget>(view));
+    // The application has no command-line options of its own; the arguments
+    // only travel to a copy that already runs.
+    QStringList arguments;
+    for (int i = 0; i < argc && argv; ++i)
+        arguments.append(QString::fromUtf8(argv[i] ? argv[i] : ""));
+    startOrvel(QPointer<QWidget>(view), arguments);
     return 0;
 }
 
