@@ -88,6 +88,9 @@ wineserver -w
 stage=$work/install
 mkdir -p "$stage/data"
 cp "$BUILD"/out/orvel_tracking.exe "$BUILD"/out/orvel_engine.dll "$BUILD"/out/orvel_url_launcher.dll "$stage/"
+# Our dwmapi.dll in place of wine's, to see what the title bar is set to.
+cp "$BUILD"/out/system_stand_ins/dwmapi.dll "$stage/"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dwmapi=n"
 : > "$stage/data/app.so"
 export ORVEL_STAND_IN_RECORD=$work/record ORVEL_STAND_IN_SCENARIO=close
 
@@ -150,8 +153,18 @@ check "activating the window gives the view the keyboard focus" has 'activated f
 check "a message the engine handles returns the engine's result" has 'claimed-message result=4242'
 check "a font change is offered to the engine, then the system fonts are reloaded" \
   before 'offered font-change' 'reload-system-fonts'
+check "without the theme value the title bar is left as it is" \
+  bash -c "! sed '/^theme-switched-to-light\$/q' '$work/record' | grep -q dwm-set-window-attribute"
+check "switched to the light theme, the colourisation message makes the title bar light" \
+  before 'theme-switched-to-light' 'dwm-set-window-attribute attribute=20 value=0 size=4'
 check "closing destroys the view controller last" [ "$(tail -n 1 "$work/record")" = view-controller-destroy ]
 [ "$failures" -eq 0 ] || dump
+
+theme='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+wine reg add "$theme" /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1
+host
+check "with AppsUseLightTheme 0 the title bar is made dark (attribute 20, true) as the window is created" \
+  before 'dwm-set-window-attribute attribute=20 value=1 size=4' 'view-controller-create .*'
 
 for dpi in 120:12,12,1600x900 144:15,15,1920x1080; do
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${dpi%%:*}" /f >/dev/null 2>&1

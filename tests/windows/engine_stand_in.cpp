@@ -2,8 +2,9 @@
 // drawing instead of the toolkit, and a record of every call (see
 // stand_in_record.h). With ORVEL_STAND_IN_SCENARIO=close it plays the user
 // and the system once the first frame is shown: resizes the window, moves it
-// to "another DPI", activates it, sends a message the engine claims and a
-// font change, then closes the window.
+// to "another DPI", activates it, switches the system to the light theme,
+// sends a message the engine claims and a font change, then closes the
+// window.
 #define ORVEL_ENGINE_BUILDING
 #include "engine_embedding.h"
 
@@ -133,6 +134,12 @@ void playScenario(HWND view)
     SetFocus(root);
     SendMessageW(root, WM_ACTIVATE, WA_ACTIVE, 0);
     record("activated focus-on-view=%d", GetFocus() == view);
+    // The user switches to the light theme.
+    const DWORD light = 1;
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                    L"AppsUseLightTheme", REG_DWORD, &light, sizeof(light));
+    record("theme-switched-to-light");
+    SendMessageW(root, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
     record("claimed-message result=%lld", static_cast<long long>(SendMessageW(root, kClaimed, 0, 0)));
     SendMessageW(root, WM_FONTCHANGE, 0, 0);
     PostMessageW(root, WM_CLOSE, 0, 0);
