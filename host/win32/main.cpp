@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <fcntl.h>
 #include <io.h>
 #include <objbase.h>
 #include <shellapi.h>

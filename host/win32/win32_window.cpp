@@ -58,7 +58,7 @@ bool Win32Window::createWindow(const std::wstring &title, const Point &origin, c
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!s_classRegistered) {
         WNDCLASSW windowClass{};
-        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.lpszClassName = kWindowClassName;
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.cbClsExtra = 0;
@@ -88,7 +88,11 @@ bool Win32Window::createWindow(const std::wstring &title, const Point &origin, c
 
 bool Win32Window::showWindow()
 {
-    return ShowWindow(m_windowHandle, SW_SHOWNORMAL);
+    if (!m_windowHandle)
+        return false;
+    // ShowWindow answers whether the window was visible before, not success.
+    ShowWindow(m_windowHandle, SW_SHOWNORMAL);
+    return true;
 }
 
 void Win32Window::destroyWindow()

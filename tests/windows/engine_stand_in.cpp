@@ -195,7 +195,7 @@ void registerViewClass()
     viewClass.lpfnWndProc = viewProcedure;
     viewClass.hInstance = GetModuleHandleW(nullptr);
     viewClass.lpszClassName = kViewClass;
-    viewClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    viewClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     RegisterClassW(&viewClass);
     registered = true;
 }
