@@ -1,5 +1,8 @@
 #include "floor_editor_screen_fixture.h"
 
+#include "accessible_actions.h"
+#include "floor_editor/tool_chip.h"
+
 // Saving from the keyboard: while Save is disabled, Space and Enter place
 // nothing on the plan, and the focus is on Save again afterwards.
 TEST_F(FloorEditorScreenTest, SaveFromTheKeyboardKeepsTheFocusOffThePlan)
@@ -49,4 +52,29 @@ TEST_F(FloorEditorScreenTest, TheKeyboardPlacesOnlyWhereTheCrossWasMoved)
     clickPlan({0.25, 0.25});
     QTest::keyClick(canvas, Qt::Key_Space);
     EXPECT_EQ(editor->model().pendingPoints().size(), 3) << "after a click only the click placed a corner";
+}
+
+// Through the accessibility interface a tool chip's Toggle and Press choose
+// its tool as a click does (the hint follows), and every chip reports as
+// checked exactly when its tool is the editor's.
+TEST_F(FloorEditorScreenTest, ToolChipsActOnTheirAccessibilityActions)
+{
+    open();
+    const QList<ToolChip *> chips = editor->findChildren<ToolChip *>();
+    ASSERT_GE(chips.size(), 7);
+    const QString actions[] = {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
+    for (const QString &action : actions) {
+        for (ToolChip *chosen : chips) {
+            ASSERT_TRUE(doAccessibleAction(chosen, action)) << chosen->text().toStdString();
+            EXPECT_EQ(editor->model().tool(), chosen->text()) << action.toStdString();
+            EXPECT_EQ(find<QLabel>("plan-hint")->text(), editor->model().hint());
+            for (ToolChip *chip : chips)
+                EXPECT_EQ(accessibleChecked(chip), chip == chosen) << chip->text().toStdString();
+        }
+    }
+    // Toggling the chosen chip again keeps it chosen, as a click does.
+    ASSERT_TRUE(doAccessibleAction(chips.first(), QAccessibleActionInterface::toggleAction()));
+    ASSERT_TRUE(doAccessibleAction(chips.first(), QAccessibleActionInterface::toggleAction()));
+    EXPECT_EQ(editor->model().tool(), chips.first()->text());
+    EXPECT_TRUE(accessibleChecked(chips.first()));
 }

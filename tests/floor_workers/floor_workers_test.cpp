@@ -1,7 +1,8 @@
 #include "floor_workers/floor_workers.h"
 
 #include "floor_workers/floor_worker_card.h"
-#include "floor_workers/worker_switch.h"
+#include "ui/worker_switch.h"
+#include "accessible_actions.h"
 #include "key_value_store.h"
 #include "test_support.h"
 #include "ui/modal_dialog.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -397,4 +399,42 @@ TEST_F(FloorWorkersTest, TabFromTheLastControlComesRoundStraightToAddWorker)
     EXPECT_EQ(QApplication::focusWidget(), addButton())
         << QApplication::focusWidget()->metaObject()->className() << " "
         << QApplication::focusWidget()->objectName().toStdString();
+}
+
+// A switch flips the simulated detection the same way whether clicked, pressed
+// with Space or toggled or pressed through the accessibility interface, and
+// what a screen reader reads is what the screen shows.
+TEST_F(FloorWorkersTest, EveryWayOfSwitchingActsAlike)
+{
+    storeList(2, {"Anna"});
+    open(2);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    const struct
+    {
+        const char *way;
+        std::function<void(WorkerSwitch *)> act;
+    } ways[] = {
+        {"click", [](WorkerSwitch *control) { QTest::mouseClick(control, Qt::LeftButton); }},
+        {"Space", [](WorkerSwitch *control) {
+             control->setFocus();
+             QTest::keyClick(control, Qt::Key_Space);
+         }},
+        {"toggle action", [](WorkerSwitch *control) {
+             ASSERT_TRUE(doAccessibleAction(control, QAccessibleActionInterface::toggleAction()));
+         }},
+        {"press action", [](WorkerSwitch *control) {
+             ASSERT_TRUE(doAccessibleAction(control, QAccessibleActionInterface::pressAction()));
+         }},
+    };
+    bool on = false;
+    for (const auto &way : ways) {
+        way.act(card("Anna")->detectionSwitch());
+        on = !on;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calls.size(), size_t(&way - ways + 1)) << way.way;
+        EXPECT_EQ(simulation->simulation()->value()->simulatedByLevel().value(2).contains("Anna"), on) << way.way;
+        EXPECT_EQ(cards(), QStringList{on ? "Anna: Simulated on floor" : "Anna: Not detected"}) << way.way;
+        EXPECT_EQ(accessibleChecked(card("Anna")->detectionSwitch()), on) << way.way;
+    }
 }

@@ -1,3 +1,4 @@
+#include "accessible_actions.h"
 #include "dialog_test_support.h"
 
 #include "ui/limited_text_field.h"
@@ -84,6 +85,23 @@ TEST_F(EditWorkerDialogTest, StartsFromTheRecordAndSendsItsRevisionAtAnEncodedPa
     EXPECT_EQ(body["contractorId"], "c-old");
     EXPECT_EQ(body["active"], true);
     EXPECT_TRUE(waitUntil([&] { return run.done; }));
+}
+
+// The active switch turned through the accessibility interface is what the
+// dialog sends, and what a screen reader reads.
+TEST_F(EditWorkerDialogTest, TheActiveSwitchTurnedByItsAccessibilityActionIsSent)
+{
+    open({{"id", "p-2"}, {"displayName", "Ana"}, {"active", true}});
+    QAbstractButton *active = dialog->activeSwitch();
+    ASSERT_TRUE(doAccessibleAction(active, QAccessibleActionInterface::toggleAction()));
+    EXPECT_FALSE(accessibleChecked(active));
+    ASSERT_TRUE(doAccessibleAction(active, QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(doAccessibleAction(active, QAccessibleActionInterface::toggleAction()));
+    EXPECT_FALSE(accessibleChecked(active));
+    server.outcomes.push_back(reply({{"ok", true}}));
+    submitAndWait();
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(server.sent[0].body["active"], false);
 }
 
 TEST_F(EditWorkerDialogTest, ExpectedRevisionAndStartingCompany)

@@ -1,7 +1,7 @@
 #include "floor_workers/floor_worker_card.h"
 
 #include "ui/plain_text_tool_tip.h"
-#include "floor_workers/worker_switch.h"
+#include "ui/worker_switch.h"
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
 

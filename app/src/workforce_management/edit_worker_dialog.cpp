@@ -1,6 +1,6 @@
 #include "workforce_management/edit_worker_dialog.h"
 
-#include "floor_workers/worker_switch.h"
+#include "ui/worker_switch.h"
 #include "ui/limited_text_field.h"
 #include "workforce_management/company_picker.h"
 #include "workforce_management/worker_requests.h"

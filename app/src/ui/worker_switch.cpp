@@ -1,4 +1,4 @@
-#include "floor_workers/worker_switch.h"
+#include "ui/worker_switch.h"
 
 #include <QPainter>
 #include <QPainterPath>
