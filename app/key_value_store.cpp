@@ -318,6 +318,29 @@ QCoro::Task<bool> KeyValueStore::write(const QString &key, nlohmann::ordered_jso
     co_return written;
 }
 
+QCoro::Task<bool> KeyValueStore::replaceAll(nlohmann::ordered_json members)
+{
+    // After every write already made, so none of them lands on top of it.
+    co_await flush();
+    auto job = [path = filePath(), members, disk = m_disk]() -> QString {
+        if (path.isEmpty())
+            return QStringLiteral("no folder for the store");
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return QStringLiteral("cannot create the folder ") + QFileInfo(path).absolutePath();
+        const QString error = KeyValueStoreFile::replace(path, KeyValueStoreFile::text(members));
+        if (error.isEmpty())
+            *disk = members;
+        return error;
+    };
+    const QString error = co_await QtConcurrent::run(m_writer, std::move(job));
+    if (!error.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("Error saving preferences to disk: ") + error;
+        co_return false;
+    }
+    m_content = std::move(members);
+    co_return true;
+}
+
 QCoro::Task<> KeyValueStore::flush()
 {
     // The pool runs jobs in order, so an empty job finishes after all earlier ones.

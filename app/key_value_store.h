@@ -65,6 +65,14 @@ public:
     QCoro::Task<bool> setString(const QString &key, const QString &value);
     QCoro::Task<bool> setStringList(const QString &key, const QStringList &value);
 
+    // Every member as the file names it (prefix included), with the values
+    // of writes under way.
+    const nlohmann::ordered_json &members() const { return m_content; }
+    // Replaces every member at once with `members` (an object of the same
+    // form). True when the file took it; when it did not, file and memory
+    // keep what they had.
+    QCoro::Task<bool> replaceAll(nlohmann::ordered_json members);
+
     // When the file could not be read as a store (the store then starts
     // empty): the damaged file, and where it is kept (a copy beside it, or the
     // file itself when it could not be copied; writes then fail until it can

@@ -1,14 +1,23 @@
 #include "orvel_app.h"
 
 #include "app_window/about_dialog.h"
+#include "app_window/data_backup.h"
 #include "app_window/window_geometry.h"
 #include "floor_stats/floor_screens_registration.h"
 #include "theme/orvel_theme.h"
 #include "theme/theme_style.h"
+#include "key_value_store.h"
+#include "orvel_endpoint.h"
+#include "ui/file_chooser.h"
+#include "ui/modal_dialog.h"
 #include "ui/navigation_stack.h"
+#include "ui/screen.h"
 #include "velmar_desktop/velmar_desktop.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLocale>
@@ -49,10 +58,125 @@ void OrvelApp::showAbout()
     m_aboutOpen = true;
     QPointer<OrvelApp> self(this);
     [](QPointer<OrvelApp> app) -> QCoro::Task<> {
-        co_await AboutDialog::show(app);
-        if (app)
-            app->m_aboutOpen = false;
+        const AboutDialog::Choice choice = co_await AboutDialog::show(app);
+        if (!app)
+            co_return;
+        app->m_aboutOpen = false;
+        if (choice == AboutDialog::Choice::Backup)
+            co_await app->backUpData();
+        else if (choice == AboutDialog::Choice::Restore)
+            co_await app->restoreData();
     }(self);
+}
+
+void OrvelApp::tellUser(const QString &text)
+{
+    if (Screen *screen = m_navigation->top())
+        screen->showMessage(text);
+}
+
+QCoro::Task<> OrvelApp::backUpData()
+{
+    QPointer<OrvelApp> self(this);
+    const QString path = FileChooser::saveFileName(this, QStringLiteral("Back up local data"),
+                                                   DataBackup::suggestedFileName(),
+                                                   QStringLiteral("Velmar backup (*.json)"));
+    if (path.isEmpty())
+        co_return;
+    KeyValueStore *store = nullptr;
+    try {
+        store = co_await KeyValueStore::open();
+    } catch (const KeyValueStoreError &) {
+    }
+    if (!self)
+        co_return;
+    if (!store) {
+        tellUser(QStringLiteral("The local data could not be read, so there is nothing to back up."));
+        co_return;
+    }
+    // What the backup holds is what has reached the disk.
+    co_await store->flush();
+    if (!self)
+        co_return;
+    const QByteArray text = DataBackup::text(store->members());
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    tellUser(written ? QStringLiteral("Local data backed up.")
+                     : QStringLiteral("Could not write the backup file. Choose another folder and try again."));
+}
+
+QCoro::Task<> OrvelApp::restoreData()
+{
+    QPointer<OrvelApp> self(this);
+    const QString path = FileChooser::openFileName(this, QStringLiteral("Restore local data"),
+                                                   QStringLiteral("Velmar backup (*.json)"));
+    if (path.isEmpty())
+        co_return;
+    QFile file(path);
+    std::optional<DataBackup::Json> members;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= DataBackup::maximumFileBytes)
+        members = DataBackup::read(file.readAll());
+    if (!members) {
+        tellUser(QStringLiteral("This file is not a Velmar data backup. Nothing was changed."));
+        co_return;
+    }
+    const bool replace = co_await confirmDialog(
+        this, QStringLiteral("Restore local data?"),
+        QStringLiteral("The floor plans, worker lists, alerts and server address on this computer are "
+                       "replaced by those in the backup. The current data is kept as a copy beside it."),
+        QStringLiteral("Restore"), QStringLiteral("Cancel"), ConfirmDefault::Cancel,
+        QStringLiteral("restore-confirm"));
+    if (!self || !replace)
+        co_return;
+    // Open screens may hold unsaved work; they are asked as for closing.
+    if (!co_await m_navigation->confirmLeavingAll() || !self)
+        co_return;
+    KeyValueStore *store = nullptr;
+    try {
+        store = co_await KeyValueStore::open();
+    } catch (const KeyValueStoreError &) {
+    }
+    if (!self)
+        co_return;
+    if (store)
+        co_await store->flush();
+    if (!self)
+        co_return;
+    const QString kept = store ? DataBackup::keepCurrentStore(KeyValueStore::filePath()) : QString();
+    if (kept.isEmpty()) {
+        tellUser(QStringLiteral("Could not keep a copy of the current data, so nothing was restored."));
+        co_return;
+    }
+    const bool written = co_await store->replaceAll(std::move(*members));
+    if (!self)
+        co_return;
+    if (!written) {
+        tellUser(QStringLiteral("Could not write the restored data. Nothing was changed."));
+        co_return;
+    }
+    const QString apiUrl = co_await initializeOrvelEndpoint(store);
+    if (!self)
+        co_return;
+    m_apiUrl = apiUrl;
+    restartScreens();
+    tellUser(kept == QStringLiteral("-")
+                 ? QStringLiteral("Local data restored.")
+                 : QStringLiteral("Local data restored. The earlier data is kept in ")
+                       + QDir::toNativeSeparators(kept) + QLatin1Char('.'));
+}
+
+void OrvelApp::restartScreens()
+{
+    // A new stack with a new home screen reads everything afresh; the old
+    // one goes with every screen on it.
+    NavigationStack *old = m_navigation;
+    m_navigation = new NavigationStack(this);
+    layout()->replaceWidget(old, m_navigation);
+    old->hide();
+    old->deleteLater();
+    m_navigation->setRoot(createHomeScreen());
+    m_navigation->show();
+    m_navigation->setFocus(Qt::OtherFocusReason);
 }
 
 Screen *OrvelApp::createHomeScreen() const

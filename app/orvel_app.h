@@ -23,9 +23,14 @@ public:
     // Theme changes would be animated over this time; the theme is set once.
     static constexpr int themeChangeMilliseconds = 200;
 
-    // The server URL found at startup; fixed for the run.
+    // The server URL found at startup (or after restoring a backup).
     QString apiUrl() const { return m_apiUrl; }
     NavigationStack *navigation() const { return m_navigation; }
+
+    // Backup and restore of all local data, asked for in the About dialog:
+    // each asks for its file, and a restore asks before it replaces.
+    QCoro::Task<> backUpData();
+    QCoro::Task<> restoreData();
 
 protected:
     bool event(QEvent *event) override;
@@ -39,8 +44,11 @@ private:
     QCoro::Task<> confirmWindowClose();
     // F1; one dialog at a time.
     void showAbout();
+    // The screens start again from the store, as at startup.
+    void restartScreens();
+    void tellUser(const QString &text);
 
-    const QString m_apiUrl;
+    QString m_apiUrl;
     NavigationStack *m_navigation = nullptr;
     QPointer<QWidget> m_watchedWindow;
     bool m_closeAsking = false;

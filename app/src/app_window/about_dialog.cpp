@@ -46,7 +46,7 @@ QString AboutDialog::version()
     return QStringLiteral(ORVEL_VERSION_TEXT);
 }
 
-QCoro::Task<> AboutDialog::show(QWidget *parent)
+QCoro::Task<AboutDialog::Choice> AboutDialog::show(QWidget *parent)
 {
     auto *dialog = new ModalDialog(parent);
     dialog->setObjectName(QStringLiteral("about-dialog"));
@@ -62,6 +62,19 @@ QCoro::Task<> AboutDialog::show(QWidget *parent)
         QDir().mkpath(KeyValueStore::directory());
         QDesktopServices::openUrl(QUrl::fromLocalFile(KeyValueStore::directory()));
     });
+    auto *backup = new QPushButton(QStringLiteral("Back up data\u2026"));
+    backup->setObjectName(QStringLiteral("about-backup"));
+    backup->setToolTip(QStringLiteral("Save all local data (floor plans, worker lists, alerts, server address) to one file"));
+    backup->setAutoDefault(false);
+    backup->setProperty("role", QStringLiteral("outlined"));
+    QObject::connect(backup, &QPushButton::clicked, dialog, [dialog] { dialog->finish(int(Choice::Backup)); });
+    auto *restore = new QPushButton(QStringLiteral("Restore data\u2026"));
+    restore->setObjectName(QStringLiteral("about-restore"));
+    restore->setToolTip(QStringLiteral("Replace the local data with a backup file; the current data is kept as a copy"));
+    restore->setAutoDefault(false);
+    restore->setProperty("role", QStringLiteral("outlined"));
+    QObject::connect(restore, &QPushButton::clicked, dialog, [dialog] { dialog->finish(int(Choice::Restore)); });
+
     auto *close = new QPushButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("about-close"));
     QObject::connect(close, &QPushButton::clicked, dialog, &ModalDialog::dismiss);
@@ -75,8 +88,12 @@ QCoro::Task<> AboutDialog::show(QWidget *parent)
     licences->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     licences->setMinimumSize(500, 160);
 
+    auto *dataButtons = new QHBoxLayout;
+    dataButtons->addWidget(openFolder);
+    dataButtons->addWidget(backup);
+    dataButtons->addWidget(restore);
+    dataButtons->addStretch();
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(openFolder);
     buttons->addStretch();
     buttons->addWidget(close);
 
@@ -90,11 +107,13 @@ QCoro::Task<> AboutDialog::show(QWidget *parent)
     QLabel *path = plainText(folder, textFont(13), "about-folder");
     path->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(path);
+    layout->addLayout(dataButtons);
     layout->addWidget(plainText(QStringLiteral("Font licences"), textFont(13, 600), "about-licences-caption"));
     layout->addWidget(licences, 1);
     layout->addLayout(buttons);
     dialog->setDefaultButton(close);
     close->setFocus();
 
-    co_await dialog->run();
+    const std::optional<QVariant> answer = co_await dialog->run();
+    co_return answer ? Choice(answer->toInt()) : Choice::None;
 }
