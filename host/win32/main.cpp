@@ -20,11 +20,10 @@
 
 namespace {
 
-// A console of our own, for output while a debugger runs the program.
-void createAndAttachConsole()
+// Standard output and error onto the console, as descriptors 1 and 2; a
+// stream that cannot be reopened shares standard output's descriptor.
+void reopenStandardStreamsOnConsole()
 {
-    if (!AllocConsole())
-        return;
     FILE *unused = nullptr;
     if (freopen_s(&unused, "CONOUT$", "w", stdout) != 0)
         _dup2(_fileno(stdout), 1);
@@ -32,6 +31,23 @@ void createAndAttachConsole()
         _dup2(_fileno(stdout), 2);
     std::ios::sync_with_stdio();
     OrvelResyncOutputStreams();
+}
+
+// A console of our own, for output while a debugger runs the program.
+void createAndAttachConsole()
+{
+    if (AllocConsole())
+        reopenStandardStreamsOnConsole();
+}
+
+// A graphical program started from a command prompt gets no standard
+// handles, so attaching alone would not bring its output there. Streams
+// redirected to a file or pipe keep their handles and are left alone.
+void useAttachedConsole()
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE)
+        reopenStandardStreamsOnConsole();
 }
 
 // UTF-8 of at most kMaxArgumentUnits units of `text`; empty when it is not
@@ -72,7 +88,9 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
 {
     // Started from a command prompt, output goes there; without one only a
     // debugger gets a console.
-    if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent())
+    if (AttachConsole(ATTACH_PARENT_PROCESS))
+        useAttachedConsole();
+    else if (IsDebuggerPresent())
         createAndAttachConsole();
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
