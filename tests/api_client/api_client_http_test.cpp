@@ -174,7 +174,7 @@ TEST(OrvelApiClientHttp, NonSuccessRepliesRaiseTheHttpFailureWithTheServersText)
     }
 }
 
-TEST(OrvelApiClientHttp, MalformedUtf8AndOversizedBodiesAreFormatFailures)
+TEST(OrvelApiClientHttp, MalformedUtf8AndBodiesPastTheCapAreFormatFailures)
 {
     LocalHttpServer local;
     local.server().Get("/latin1", [](const httplib::Request &, httplib::Response &response) {
@@ -184,7 +184,7 @@ TEST(OrvelApiClientHttp, MalformedUtf8AndOversizedBodiesAreFormatFailures)
         response.status = 409;
         response.set_content("{\"error\":\"Sch\xf6n\"}", "application/json");
     });
-    const std::string huge(20 * 1024 * 1024, ' ');
+    const std::string huge(2 * 1024 * 1024, ' ');
     local.server().Get("/huge", [&](const httplib::Request &, httplib::Response &response) {
         response.set_content(huge, "application/json");
     });
@@ -199,8 +199,19 @@ TEST(OrvelApiClientHttp, MalformedUtf8AndOversizedBodiesAreFormatFailures)
             return sink.write(huge.data() + offset, piece);
         });
     });
+    const std::string large(24 * 1024 * 1024, ' ');
+    local.server().Get("/large", [&](const httplib::Request &, httplib::Response &response) {
+        response.set_content(large, "application/json");
+    });
     local.start();
-    OrvelApiClient client(local.url());
+    OrvelApiClientOptions capped;
+    capped.http.maxReplyBytes = 1024 * 1024;
+    OrvelApiClient client(local.url(), capped);
+
+    // The default cap admits a large site's snapshot (here a blank one).
+    OrvelApiClient uncapped(local.url());
+    EXPECT_EQ(runTask(uncapped.request(QStringLiteral("GET"), QStringLiteral("/large"))).dump(), "{}");
+    uncapped.dispose();
 
     for (const char *path : {"/latin1", "/latin1-error", "/huge", "/huge-chunked"}) {
         try {

@@ -62,7 +62,7 @@ TEST(WorkforceDirectory, WrongKindsGiveEmptyListsAndSkippedElements)
     ASSERT_EQ(mixed.people().size(), 1u);
     EXPECT_EQ(workforceMemberText(mixed.people()[0], "id"), "7");
     EXPECT_TRUE(mixed.contractors().empty());
-    EXPECT_TRUE(mixed.assignments().empty());
+    EXPECT_EQ(mixed.assignmentCount(), 0u);
 }
 
 TEST(WorkforceDirectory, QueriesFollowTheScanningRules)
@@ -91,6 +91,12 @@ TEST(WorkforceDirectory, QueriesFollowTheScanningRules)
     EXPECT_EQ(directory.history("42").size(), 2u);
     EXPECT_EQ(directory.current("7"), nullptr); // validTo "" is closed
     EXPECT_EQ(directory.history("7").size(), 1u);
+    // History in list order, open and closed alike, each member as the reply gave it.
+    const std::vector<WorkforceJson> of42 = directory.history("42");
+    ASSERT_EQ(of42.size(), 2u);
+    EXPECT_EQ(of42[0].dump(), R"({"id":"a1","personId":"42","deviceMac":"AA:BB:CC:00:00:01","validFrom":"2026-01-01T08:00:00Z"})");
+    EXPECT_EQ(of42[1].dump(), R"({"id":"a2","personId":42,"deviceMac":"aa:bb:cc:00:00:02","validTo":null})");
+    EXPECT_EQ(directory.history("7")[0].dump(), R"({"id":"a3","personId":"7","deviceMac":"aa:bb:cc:00:00:03","validTo":""})");
     EXPECT_EQ(directory.current("07") ? workforceMemberText(*directory.current("07"), "id") : "", "a4");
     EXPECT_TRUE(directory.history("nobody").empty());
 

@@ -382,6 +382,7 @@ TEST(WorkforcePageOverlap, OnlyTheNewestLoadIsShownWhicheverEndsFirst)
         auto pushed = stack.push(page);
         ASSERT_TRUE(waitUntil([&] { return !page->state().loading && !page->personRows().empty(); }));
         auto older = page->load();
+        ASSERT_TRUE(waitUntil([&] { return requests == 2; }));
         auto newer = page->load();
         ASSERT_TRUE(waitUntil([&] { return requests == 3; }));
         if (newerEndsFirst) {

@@ -553,6 +553,12 @@ size_t CurlHttpClient::headerCallback(char *data, size_t size, size_t count, voi
         if (status >= 200) {
             transfer->headDone = true;
             transfer->deadline.start(transfer->client->m_settings.bodyTimeout);
+            // Room for the announced body at once: growing a large one step
+            // by step copies it again and again on the UI thread.
+            curl_off_t announced = -1;
+            curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            if (announced > 0 && announced <= transfer->client->m_settings.maxReplyBytes)
+                transfer->reply.reserve(qsizetype(announced));
         }
     }
     return length;

@@ -38,7 +38,9 @@ struct HttpClientSettings
     std::chrono::milliseconds bodyTimeout{8000};
     // An idle kept-alive connection is closed after this.
     std::chrono::milliseconds idleTimeout{8000};
-    qint64 maxReplyBytes = 16 * 1024 * 1024;
+    // Well above a large site's workforce snapshot (10,000 people with
+    // 100,000 assignments is about 22 MB); beyond it a reply is refused.
+    qint64 maxReplyBytes = 256 * 1024 * 1024;
     int maxConnectionsPerHost = 8;
     // Trust only the certificates in this file instead of the system store.
     QString caFile;

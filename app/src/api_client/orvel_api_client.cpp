@@ -73,6 +73,15 @@ QCoro::Task<OrvelApiClient::Json> OrvelApiClient::requestWithToken(QString metho
                                                                     QString token,
                                                                     std::optional<Json> body)
 {
+    QCoro::Task<OrvelApiReply> sending = fetch(std::move(method), std::move(path), std::move(token),
+                                               std::move(body));
+    const OrvelApiReply reply = co_await std::move(sending);
+    co_return interpretReply(reply);
+}
+
+QCoro::Task<OrvelApiReply> OrvelApiClient::fetch(QString method, QString path, QString token,
+                                                 std::optional<Json> body)
+{
     if (m_disposed)
         throw OrvelClientDisposedFailure();
 
@@ -98,8 +107,13 @@ QCoro::Task<OrvelApiClient::Json> OrvelApiClient::requestWithToken(QString metho
     // The pool outlives this object while the request runs; after the wait
     // only locals are used.
     std::shared_ptr<CurlHttpClient> http = m_http;
-    const HttpReplyData reply = co_await http->send(std::move(outgoing));
-    co_return OrvelReply::judge(reply.status, reply.body, QString::fromUtf8(url));
+    HttpReplyData reply = co_await http->send(std::move(outgoing));
+    co_return OrvelApiReply{std::move(reply), QString::fromUtf8(url)};
+}
+
+OrvelApiClient::Json OrvelApiClient::interpretReply(const OrvelApiReply &reply)
+{
+    return OrvelReply::judge(reply.http.status, reply.http.body, reply.address);
 }
 
 void OrvelApiClient::dispose()

@@ -29,6 +29,14 @@ struct OrvelApiClientOptions
     PravixPinning pinning = PravixPinning::builtIn();
 };
 
+// A reply as it came, with the address it was asked of; OrvelApiClient::
+// interpretReply() judges it.
+struct OrvelApiReply
+{
+    HttpReplyData http;
+    QString address;
+};
+
 class OrvelApiClient final : public QObject
 {
     Q_OBJECT
@@ -59,6 +67,15 @@ public:
     // trimming, else the client's own token. No token, no "authorization".
     QCoro::Task<Json> requestWithToken(QString method, QString path, QString token,
                                        std::optional<Json> body = std::nullopt);
+
+    // As requestWithToken() (the client's own token when `token` is blank),
+    // up to the reply: nothing of it is judged yet. With interpretReply(),
+    // which may run on any thread, a large reply is parsed away from the
+    // UI thread.
+    QCoro::Task<OrvelApiReply> fetch(QString method, QString path, QString token = QString(),
+                                     std::optional<Json> body = std::nullopt);
+    // The reply's JSON object, or the failure request() would throw.
+    static Json interpretReply(const OrvelApiReply &reply);
 
     // Requests under way may finish; idle connections close; a later request
     // fails with OrvelClientDisposedFailure.

@@ -3,6 +3,7 @@
 #include "api_client/orvel_api_failure.h"
 #include "json_nesting/json_nesting.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -14,6 +15,21 @@ bool nestsTooDeep(const QByteArray &body)
     return jsonNestedDeeperThan(std::string_view(body.constData(), std::size_t(body.size())));
 }
 
+// Empty or white space only, judged on the bytes: a reply that starts with
+// anything but ASCII white space and an ASCII character is not blank, so a
+// large reply is never turned into text as a whole to find out.
+bool isBlank(const QByteArray &bytes)
+{
+    const auto first = std::find_if(bytes.cbegin(), bytes.cend(), [](char c) {
+        return !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v');
+    });
+    if (first == bytes.cend())
+        return true;
+    if (static_cast<unsigned char>(*first) < 0x80)
+        return false;
+    return QString::fromUtf8(bytes).trimmed().isEmpty(); // other white space of Unicode
+}
+
 } // namespace
 
 OrvelReply::Json OrvelReply::judge(int status, const QByteArray &body, const QString &address)
@@ -22,12 +38,10 @@ OrvelReply::Json OrvelReply::judge(int status, const QByteArray &body, const QSt
         throw OrvelFormatFailure(QStringLiteral("The reply is not valid UTF-8"));
     if (nestsTooDeep(body))
         throw OrvelFormatFailure(QStringLiteral("The reply is not JSON"));
-    const QString text = QString::fromUtf8(body);
-
     if (status < 200 || status > 299)
-        throw OrvelHttpFailure(status, errorTextOf(text), address);
+        throw OrvelHttpFailure(status, errorTextOf(QString::fromUtf8(body)), address);
 
-    if (text.trimmed().isEmpty())
+    if (isBlank(body))
         return Json::object();
     Json json;
     try {

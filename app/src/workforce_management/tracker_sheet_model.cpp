@@ -67,14 +67,14 @@ std::vector<TrackerChoice> TrackerSheetModel::choices() const
 std::vector<TrackerHistoryEntry> TrackerSheetModel::historyEntries() const
 {
     std::vector<TrackerHistoryEntry> result;
-    for (const WorkforceJson *assignment : m_directory->history(m_personId)) {
+    for (const WorkforceJson &assignment : m_directory->history(m_personId)) {
         TrackerHistoryEntry entry;
-        entry.open = workforceMemberAbsent(*assignment, "validTo");
-        entry.title = m_directory->deviceName(workforceMemberText(*assignment, "deviceMac"));
-        const QString start = workforceTimeText(memberOrNull(*assignment, "validFrom"));
+        entry.open = workforceMemberAbsent(assignment, "validTo");
+        entry.title = m_directory->deviceName(workforceMemberText(assignment, "deviceMac"));
+        const QString start = workforceTimeText(memberOrNull(assignment, "validFrom"));
         const QString end = entry.open ? QStringLiteral("Currently issued")
-                                       : workforceTimeText(memberOrNull(*assignment, "validTo"));
-        entry.subtitle = start + QStringLiteral(" → ") + end + QLatin1Char('\n') + textOrNothing(*assignment, "reason");
+                                       : workforceTimeText(memberOrNull(assignment, "validTo"));
+        entry.subtitle = start + QStringLiteral(" → ") + end + QLatin1Char('\n') + textOrNothing(assignment, "reason");
         result.push_back(std::move(entry));
     }
     return result;

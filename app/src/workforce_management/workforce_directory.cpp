@@ -18,6 +18,14 @@ const WorkforceJson &member(const WorkforceJson &snapshot, const char *key)
     return it == snapshot.end() ? absent : *it;
 }
 
+WorkforceJson takeMember(WorkforceJson &snapshot, const char *key)
+{
+    if (!snapshot.is_object())
+        return {};
+    const auto it = snapshot.find(key);
+    return it == snapshot.end() ? WorkforceJson() : std::move(*it);
+}
+
 } // namespace
 
 std::vector<WorkforceJson> workforceRows(const WorkforceJson &value)
@@ -32,6 +40,19 @@ std::vector<WorkforceJson> workforceRows(const WorkforceJson &value)
     return rows;
 }
 
+std::vector<WorkforceJson> workforceRows(WorkforceJson &&value)
+{
+    std::vector<WorkforceJson> rows;
+    if (!value.is_array())
+        return rows;
+    rows.reserve(value.size());
+    for (WorkforceJson &element : value) {
+        if (element.is_object())
+            rows.push_back(std::move(element));
+    }
+    return rows;
+}
+
 bool WorkforceDirectory::hasCapability(const WorkforceJson &snapshot)
 {
     const WorkforceJson &value = member(snapshot, "capability");
@@ -41,16 +62,38 @@ bool WorkforceDirectory::hasCapability(const WorkforceJson &snapshot)
 WorkforceDirectory::WorkforceDirectory(const WorkforceJson &snapshot)
     : m_people(workforceRows(member(snapshot, "people")))
     , m_contractors(workforceRows(member(snapshot, "contractors")))
-    , m_assignments(workforceRows(member(snapshot, "assignments")))
     , m_registeredBrisels(workforceRows(member(snapshot, "registeredBrisels")))
 {
+    index(workforceRows(member(snapshot, "assignments")));
+}
+
+WorkforceDirectory::WorkforceDirectory(WorkforceJson &&snapshot)
+    : m_people(workforceRows(takeMember(snapshot, "people")))
+    , m_contractors(workforceRows(takeMember(snapshot, "contractors")))
+    , m_registeredBrisels(workforceRows(takeMember(snapshot, "registeredBrisels")))
+{
+    index(workforceRows(takeMember(snapshot, "assignments")));
+}
+
+void WorkforceDirectory::index(std::vector<WorkforceJson> assignments)
+{
+    m_assignmentCount = assignments.size();
     QSet<QString> issued;
-    for (int i = 0; i < int(m_assignments.size()); ++i) {
-        const WorkforceJson &assignment = m_assignments[size_t(i)];
-        m_assignmentsByPerson[workforceMemberText(assignment, "personId")].push_back(i);
-        if (isOpen(assignment))
+    for (WorkforceJson &assignment : assignments) {
+        std::vector<int> &ofPerson = m_assignmentsByPerson[workforceMemberText(assignment, "personId")];
+        if (isOpen(assignment)) {
             issued.insert(workforceMemberText(assignment, "deviceMac").toLower());
+            ofPerson.push_back(int(m_openAssignments.size()));
+            m_openAssignments.push_back(std::move(assignment));
+        } else {
+            const std::string text = assignment.dump();
+            ofPerson.push_back(-1 - int(m_closedSpans.size()));
+            m_closedSpans.emplace_back(quint32(m_closedText.size()), quint32(text.size()));
+            m_closedText += text;
+            assignment = WorkforceJson(); // freed as we go
+        }
     }
+    m_closedText.shrink_to_fit();
     for (int i = 0; i < int(m_registeredBrisels.size()); ++i) {
         const WorkforceJson &tracker = m_registeredBrisels[size_t(i)];
         const QString mac = workforceMemberText(tracker, "mac").toLower();
@@ -66,22 +109,28 @@ const WorkforceJson *WorkforceDirectory::current(const QString &personId) const
     const auto it = m_assignmentsByPerson.constFind(personId);
     if (it == m_assignmentsByPerson.constEnd())
         return nullptr;
-    for (const int index : *it) {
-        if (isOpen(m_assignments[size_t(index)]))
-            return &m_assignments[size_t(index)];
+    for (const int slot : *it) {
+        if (slot >= 0)
+            return &m_openAssignments[size_t(slot)];
     }
     return nullptr;
 }
 
-std::vector<const WorkforceJson *> WorkforceDirectory::history(const QString &personId) const
+std::vector<WorkforceJson> WorkforceDirectory::history(const QString &personId) const
 {
-    std::vector<const WorkforceJson *> result;
+    std::vector<WorkforceJson> result;
     const auto it = m_assignmentsByPerson.constFind(personId);
     if (it == m_assignmentsByPerson.constEnd())
         return result;
     result.reserve(it->size());
-    for (const int index : *it)
-        result.push_back(&m_assignments[size_t(index)]);
+    for (const int slot : *it) {
+        if (slot >= 0) {
+            result.push_back(m_openAssignments[size_t(slot)]);
+        } else {
+            const auto [offset, length] = m_closedSpans[size_t(-1 - slot)];
+            result.push_back(WorkforceJson::parse(m_closedText.data() + offset, m_closedText.data() + offset + length));
+        }
+    }
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/signal_awaiter.h"
 #include "ui/title_bar.h"
 #include "workforce_management/tracker_sheet.h"
+#include "workforce_management/workforce_load.h"
 #include "workforce_management/workforce_person_row.h"
 
 #if __has_include("workforce_management/worker_dialogs.h")
@@ -35,8 +36,6 @@ namespace {
 
 constexpr int kFloatingMargin = 20;
 constexpr int kListFootRoom = 88; // keeps the last row clear of the floating button
-
-const char *const kCapabilitySentence = "The server needs the matching workforce update. No assignment was changed.";
 
 QCoro::Task<WorkforceJson> sendWith(QPointer<OrvelApiClient> client, QString method, QString path,
                                     std::optional<WorkforceJson> body)
@@ -165,17 +164,15 @@ QCoro::Task<> WorkforceManagementPage::load()
     m_state.loading = true;
     render();
 
-    std::shared_ptr<const WorkforceDirectory> directory;
+    WorkforceLoaded loaded;
     std::exception_ptr failure;
     try {
-        // Arguments as named values: g++ 12 mishandles temporaries of a
-        // co_await expression.
-        const QString path = workforceBasePath(m_siteId) + QStringLiteral("/workforce");
-        QCoro::Task<WorkforceJson> request = sendWith(m_client, QStringLiteral("GET"), path, std::nullopt);
-        const WorkforceJson snapshot = co_await std::move(request);
-        if (!WorkforceDirectory::hasCapability(snapshot))
-            throw WorkforceCheckFailure(QString::fromLatin1(kCapabilitySentence));
-        directory = std::make_shared<const WorkforceDirectory>(snapshot);
+        // A reply that a newer load has overtaken is not even parsed.
+        const std::function<bool()> stillWanted = [self, generation] {
+            return self && generation == self->m_loadGeneration;
+        };
+        QCoro::Task<WorkforceLoaded> loading = loadWorkforce(m_client, m_siteId, stillWanted);
+        loaded = co_await std::move(loading);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -187,8 +184,8 @@ QCoro::Task<> WorkforceManagementPage::load()
     if (generation != m_loadGeneration)
         co_return;
     m_state.loading = false;
-    if (directory) {
-        m_state.directory = std::move(directory);
+    if (loaded.directory) {
+        m_state.adopt(std::move(loaded.directory), std::move(loaded.index));
         m_state.error.reset();
     } else {
         m_state.error = workforceFailureDescription(failure);

@@ -45,22 +45,32 @@ bool WorkforceScreenState::matches(const WorkforceJson &person, const QString &q
     return matchesCompany(person, companyFilter) && matchesSearch(searchText(person), query);
 }
 
-void WorkforceScreenState::index() const
+WorkforceListIndex::WorkforceListIndex(const std::shared_ptr<const WorkforceDirectory> &directory)
+    : of(directory)
 {
-    if (m_indexed == directory)
+    if (!directory)
         return;
-    m_searchTexts.clear();
-    m_rowViews.clear();
-    if (directory) {
-        const std::vector<WorkforceJson> &people = directory->people();
-        m_searchTexts.reserve(people.size());
-        m_rowViews.reserve(people.size());
-        for (const WorkforceJson &person : people) {
-            m_searchTexts.push_back(searchText(person));
-            m_rowViews.push_back(rowView(*directory, person));
-        }
+    const std::vector<WorkforceJson> &people = directory->people();
+    searchTexts.reserve(people.size());
+    rowViews.reserve(people.size());
+    for (const WorkforceJson &person : people) {
+        searchTexts.push_back(WorkforceScreenState::searchText(person));
+        rowViews.push_back(WorkforceScreenState::rowView(*directory, person));
     }
-    m_indexed = directory;
+}
+
+void WorkforceScreenState::adopt(std::shared_ptr<const WorkforceDirectory> loaded,
+                                 std::shared_ptr<const WorkforceListIndex> index)
+{
+    directory = std::move(loaded);
+    m_index = std::move(index);
+}
+
+const WorkforceListIndex &WorkforceScreenState::index() const
+{
+    if (!m_index || m_index->of.lock() != directory || (!directory && !m_index->rowViews.empty()))
+        m_index = std::make_shared<const WorkforceListIndex>(directory);
+    return *m_index;
 }
 
 std::vector<size_t> WorkforceScreenState::visibleIndices() const
@@ -68,11 +78,11 @@ std::vector<size_t> WorkforceScreenState::visibleIndices() const
     std::vector<size_t> visible;
     if (!directory)
         return visible;
-    index();
+    const std::vector<QString> &searchTexts = index().searchTexts;
     const std::vector<WorkforceJson> &people = directory->people();
     const QString needle = query.toLower();
     for (size_t i = 0; i < people.size(); ++i) {
-        if (matchesCompany(people[i], companyFilter) && (needle.isEmpty() || m_searchTexts[i].contains(needle)))
+        if (matchesCompany(people[i], companyFilter) && (needle.isEmpty() || searchTexts[i].contains(needle)))
             visible.push_back(i);
     }
     return visible;
@@ -88,8 +98,7 @@ std::vector<const WorkforceJson *> WorkforceScreenState::visiblePeople() const
 
 const WorkforcePersonRowView &WorkforceScreenState::rowViewAt(size_t index) const
 {
-    this->index();
-    return m_rowViews.at(index);
+    return this->index().rowViews.at(index);
 }
 
 WorkforcePersonRowView WorkforceScreenState::rowView(const WorkforceDirectory &directory, const WorkforceJson &person)

@@ -25,6 +25,19 @@ struct WorkforcePersonRowView
     QString subtitle; // company line, a line break, the badge line
 };
 
+// Per person of one directory, in its order: the lower-cased search text and
+// the row with its assignment query answered. Built once per directory (it
+// never changes), with the directory off the UI thread when it loads, so
+// that a keystroke only scans.
+struct WorkforceListIndex
+{
+    explicit WorkforceListIndex(const std::shared_ptr<const WorkforceDirectory> &directory);
+
+    std::weak_ptr<const WorkforceDirectory> of;
+    std::vector<QString> searchTexts;
+    std::vector<WorkforcePersonRowView> rowViews;
+};
+
 class WorkforceScreenState final
 {
 public:
@@ -34,6 +47,10 @@ public:
     QString query;                // as typed, not trimmed
     std::optional<QString> companyFilter;
     bool loading = true;
+
+    // A new directory with its index made beforehand (the index is made on
+    // first use otherwise).
+    void adopt(std::shared_ptr<const WorkforceDirectory> loaded, std::shared_ptr<const WorkforceListIndex> index);
 
     bool refreshEnabled() const { return !loading; }
     bool useExistingEnabled() const { return directory && !loading && !error; }
@@ -64,12 +81,7 @@ public:
         = "No matching workers. Add people even before a Brisel is issued.";
 
 private:
-    void index() const;
+    const WorkforceListIndex &index() const;
 
-    // Per person of the directory, built once per directory (it never
-    // changes) so that a keystroke only scans: the lower-cased search text
-    // and the row with its assignment query answered.
-    mutable std::shared_ptr<const WorkforceDirectory> m_indexed;
-    mutable std::vector<QString> m_searchTexts;
-    mutable std::vector<WorkforcePersonRowView> m_rowViews;
+    mutable std::shared_ptr<const WorkforceListIndex> m_index;
 };

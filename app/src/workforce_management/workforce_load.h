@@ -1,0 +1,50 @@
+#pragma once
+
+// The workforce request, with everything heavy done off the UI thread: the
+// reply is checked, parsed and turned into the directory and the list's
+// index on a worker thread, which hands back the finished pieces. A site of
+// 10,000 people is tens of megabytes of reply; the UI thread keeps painting
+// and taking input meanwhile.
+
+#include "workforce_management/workforce_screen_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class OrvelApiClient;
+
+struct WorkforceLoaded
+{
+    std::shared_ptr<const WorkforceDirectory> directory;
+    std::shared_ptr<const WorkforceListIndex> index;
+};
+
+// The sentence of the failure for a reply of another capability.
+inline constexpr const char *workforceCapabilitySentence
+    = "The server needs the matching workforce update. No assignment was changed.";
+
+// GET `base`/workforce with the client's token. Throws what request() would,
+// and WorkforceCheckFailure for a reply of another capability. When
+// `stillWanted` says no once the reply is in, nothing is parsed and the
+// result is empty.
+QCoro::Task<WorkforceLoaded> loadWorkforce(QPointer<OrvelApiClient> client, QString siteId,
+                                           std::function<bool()> stillWanted = {});
+
+// Hands the object to a worker thread to be deleted there; inline when
+// there is no application (and so no thread pool) any more.
+void workforceDeleteOffThread(std::function<void()> deleter);
+
+// Shares a directory or an index whose memory is given back on a worker
+// thread when the last holder lets go: freeing a large site's takes longer
+// than a frame.
+template<typename T>
+std::shared_ptr<const T> workforceSharedOffThread(std::unique_ptr<T> object)
+{
+    return std::shared_ptr<const T>(object.release(), [](const T *gone) {
+        workforceDeleteOffThread([gone] { delete gone; });
+    });
+}
