@@ -52,4 +52,18 @@ TEST(TransientMessage, FloatsAtTheFootWithoutTakingClicks)
     const QRect covered = buttonArea.intersected(message->geometry());
     ASSERT_FALSE(covered.isEmpty());
     EXPECT_EQ(screen.childAt(covered.center()), button);
+
+    // A message with an action takes clicks on its action, which runs once
+    // and closes it; the next plain message lets clicks through again.
+    int shown = 0;
+    screen.showMessage("Worker added. The search or company filter hides this worker.", "Show", [&] { ++shown; });
+    QPushButton *action = message->actionButton();
+    ASSERT_TRUE(action->isVisibleTo(message));
+    EXPECT_EQ(screen.childAt(action->mapTo(&screen, action->rect().center())), action);
+    action->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(message->isShowing());
+    screen.showMessage("Brisel issued.");
+    EXPECT_FALSE(action->isVisibleTo(message));
+    EXPECT_EQ(screen.childAt(covered.center()), button);
 }

@@ -6,15 +6,22 @@
 #include "local_people_server.h"
 #include "people_connection/people_connection_page.h"
 #include "test_support.h"
+#include "theme/orvel_theme.h"
+#include "theme/theme_style.h"
 #include "ui/limited_text_field.h"
 #include "ui/navigation_stack.h"
 #include "ui/refresh_list.h"
+#include "ui/transient_message.h"
 #include "workforce_management/tracker_sheet.h"
+#include "workforce_management/add_worker_dialog.h"
+#include "workforce_management/worker_dialog_frame.h"
 #include "workforce_management/workforce_management_page.h"
 #include "workforce_management/workforce_person_row.h"
 #include "workforce_test_helpers.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyleOptionSlider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -127,9 +134,10 @@ TEST_F(WorkforcePageTest, LoadingLoadedAndAFailedRefreshKeepTheOldList)
     EXPECT_FALSE(page->refreshButton()->isEnabled());
     EXPECT_FALSE(page->useExistingButton()->isEnabled());
     EXPECT_FALSE(page->addWorkerButton()->isVisibleTo(page));
+    // The first load says so; an empty site is not claimed before it is known.
     ASSERT_NE(page->emptyEntry(), nullptr);
-    EXPECT_EQ(page->emptyEntry()->text(), "No matching workers. Add people even before a Brisel is issued.");
-    EXPECT_EQ(page->availableLabel()->text(), "0 available Brisels · Select a worker to issue, return or swap.");
+    EXPECT_EQ(page->emptyEntry()->text(), "Loading workers…");
+    EXPECT_EQ(page->availableLabel()->text(), "Loading available Brisels…");
     EXPECT_EQ(page->companyPicker()->count(), 1);
 
     ASSERT_TRUE(loaded(page));
@@ -202,6 +210,7 @@ TEST_F(WorkforcePageTest, FailedFirstLoadOffersOnlyRefresh)
     EXPECT_FALSE(page->useExistingButton()->isEnabled());
     EXPECT_TRUE(page->refreshButton()->isEnabled());
     EXPECT_EQ(page->availableLabel()->text(), "0 available Brisels · Select a worker to issue, return or swap.");
+    EXPECT_EQ(page->emptyEntry()->text(), "No matching workers. Add people even before a Brisel is issued.");
 }
 
 TEST_F(WorkforcePageTest, SignInIssueSwapReturnAndHistory)
@@ -211,6 +220,13 @@ TEST_F(WorkforcePageTest, SignInIssueSwapReturnAndHistory)
     ASSERT_TRUE(loaded(page));
     ASSERT_NE(rowOf(page, "Ana Kovač"), nullptr);
     EXPECT_FALSE(rowOf(page, "Ana Kovač")->holdsTracker());
+    page->transientMessage()->setDurationForTesting(60000);
+    // Each confirmed change says what was saved, once the list is reloaded.
+    const auto confirmed = [&](const char *text) {
+        const bool said = waitUntil([&] { return page->transientMessage()->text() == text; });
+        page->transientMessage()->dismiss();
+        return said;
+    };
 
     // Issue Brisel 1.
     TrackerSheet *sheet = openSheet(page, "Ana Kovač");
@@ -221,6 +237,7 @@ TEST_F(WorkforcePageTest, SignInIssueSwapReturnAndHistory)
     ASSERT_TRUE(answerConfirmation(true));
     ASSERT_TRUE(waitUntil([&] { return rowOf(page, "Ana Kovač")->holdsTracker() && !page->state().loading; }));
     EXPECT_EQ(shownDialog("tracker-sheet"), nullptr);
+    EXPECT_TRUE(confirmed("Brisel issued."));
     EXPECT_EQ(rowOf(page, "Ana Kovač")->subtitle(), "Volt Co\nBadge ID: aa:00:00:00:00:01");
     EXPECT_EQ(page->availableLabel()->text(), "1 available Brisels · Select a worker to issue, return or swap.");
 
@@ -236,6 +253,7 @@ TEST_F(WorkforcePageTest, SignInIssueSwapReturnAndHistory)
     ASSERT_TRUE(waitUntil([&] {
         return rowOf(page, "Ana Kovač")->subtitle().endsWith("aa:00:00:00:00:02") && !page->state().loading;
     }));
+    EXPECT_TRUE(confirmed("Brisel swapped."));
 
     // Return it.
     sheet = openSheet(page, "Ana Kovač");
@@ -243,6 +261,7 @@ TEST_F(WorkforcePageTest, SignInIssueSwapReturnAndHistory)
     sheet->returnButton()->click();
     ASSERT_TRUE(answerConfirmation(true));
     ASSERT_TRUE(waitUntil([&] { return !rowOf(page, "Ana Kovač")->holdsTracker() && !page->state().loading; }));
+    EXPECT_TRUE(confirmed("Brisel returned."));
     EXPECT_EQ(page->availableLabel()->text(), "2 available Brisels · Select a worker to issue, return or swap.");
 
     // The history holds both assignments, closed, with the reasons sent.
@@ -262,6 +281,66 @@ TEST_F(WorkforcePageTest, SignInIssueSwapReturnAndHistory)
     sheet->reject();
     ASSERT_TRUE(waitUntil([&] { return !last && !page->state().loading; }));
     EXPECT_TRUE(openAssignmentsOf("p-1").empty());
+    EXPECT_FALSE(page->transientMessage()->isShowing()); // nothing was changed
+}
+
+TEST_F(WorkforcePageTest, AWorkerTheFilterHidesIsSaidSoAndShownOnRequest)
+{
+    WorkforceManagementPage *page = openSignedIn();
+    ASSERT_TRUE(loaded(page));
+    page->transientMessage()->setDurationForTesting(60000);
+    QTest::keyClicks(page->searchField(), "stone");
+    ASSERT_EQ(page->personRows().size(), 1u);
+
+    page->addWorkerButton()->click();
+    AddWorkerDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog<AddWorkerDialog>("add-worker-dialog")); }));
+    dialog->nameField()->setText(QStringLiteral("Zora Neale"));
+    dialog->mainButton()->click();
+    TransientMessage *message = page->transientMessage();
+    ASSERT_TRUE(waitUntil([&] { return message->isShowing(); }));
+    EXPECT_EQ(message->text(), "Worker added. The search or company filter hides this worker.");
+    ASSERT_TRUE(message->actionButton()->isVisibleTo(message));
+    EXPECT_EQ(message->actionButton()->text(), "Show");
+    EXPECT_EQ(rowOf(page, "Zora Neale"), nullptr);
+
+    message->actionButton()->click();
+    EXPECT_FALSE(message->isShowing());
+    EXPECT_TRUE(page->searchField()->text().isEmpty());
+    EXPECT_FALSE(page->state().companyFilter.has_value());
+    WorkforcePersonRow *added = rowOf(page, "Zora Neale");
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(page->window()->focusWidget() == added);
+
+    // A worker the list shows is only confirmed, with nothing to offer.
+    TrackerSheet *sheet = openSheet(page, "Zora Neale");
+    ASSERT_NE(sheet, nullptr);
+    sheet->editButton()->click();
+    WorkerDialogFrame *edit = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (edit = qobject_cast<WorkerDialogFrame *>(shownDialog("edit-worker-dialog"))); }));
+    edit->mainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return message->text() == "Worker details saved."; }));
+    EXPECT_FALSE(message->actionButton()->isVisibleTo(message));
+}
+
+TEST_F(WorkforcePageTest, F5ReloadsAndCtrlFGoesToTheSearch)
+{
+    WorkforceManagementPage *page = openSignedIn();
+    ASSERT_TRUE(loaded(page));
+    QApplication::setActiveWindow(&stack);
+    EXPECT_TRUE(page->refreshButton()->toolTip().contains("F5"));
+    EXPECT_TRUE(page->searchField()->toolTip().contains("Ctrl+F"));
+    page->searchField()->setText(QStringLiteral("ana"));
+    page->refreshButton()->setFocus();
+
+    QTest::keyClick(&stack, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(page->searchField()->hasFocus());
+    EXPECT_EQ(page->searchField()->selectedText(), "ana"); // typing replaces the search
+
+    server.setSwitches({{"delayMs", 200}});
+    QTest::keyClick(&stack, Qt::Key_F5);
+    EXPECT_TRUE(page->state().loading);
+    EXPECT_TRUE(loaded(page));
 }
 
 TEST_F(WorkforcePageTest, ChangeWhoseReplyIsLostIsAppliedOnce)
@@ -460,6 +539,64 @@ TEST(WorkforcePageFocus, AReloadLeavesTheFocusedRowAndTheListWhereTheyWere)
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(page->window()->focusWidget(), focused); // the row has it again once the window is active
     client.dispose();
+    server.stop();
+    serving.join();
+}
+
+TEST(WorkforcePageStyle, DropDownPopupsShowWholeThemedRowsAndScrollBarsHaveNoArrows)
+{
+    applyTheme(orvelSiteTheme(), qApp);
+    httplib::Server server;
+    std::string companies;
+    for (int i = 0; i < 6; ++i)
+        companies += std::string(i ? "," : "") + R"({"id":"c)" + std::to_string(i) + R"(","name":"Company )"
+                     + std::to_string(i) + "\"}";
+    std::string people;
+    for (int i = 0; i < 30; ++i)
+        people += std::string(i ? "," : "") + R"({"id":"p)" + std::to_string(i) + R"(","displayName":"W)"
+                  + std::to_string(i) + "\"}";
+    const std::string reply = R"({"capability":"orvel-workforce-v2","contractors":[)" + companies + R"(],"people":[)"
+                              + people + "]}";
+    server.Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
+        response.set_content(reply, "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    {
+        NavigationStack stack;
+        stack.resize(800, 600);
+        stack.setRoot(new Screen);
+        stack.show();
+        OrvelApiClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        client.setToken(QStringLiteral("t"));
+        auto *page = new WorkforceManagementPage(&client, QStringLiteral("s"), []() -> QCoro::Task<> { co_return; });
+        auto pushed = stack.push(page);
+        ASSERT_TRUE(waitUntil([&] { return !page->state().loading && page->companyPicker()->count() == 7; }));
+
+        // Every company in full in the popup, each row tall enough to hit.
+        QComboBox *picker = page->companyPicker();
+        picker->showPopup();
+        QAbstractItemView *view = picker->view();
+        ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+        EXPECT_GE(view->sizeHintForRow(0), 32);
+        const QRect last = view->visualRect(picker->model()->index(6, 0));
+        EXPECT_TRUE(view->viewport()->rect().contains(last)) << last.bottom() << " > " << view->viewport()->height();
+        picker->hidePopup();
+
+        // The list's scroll bar is a bare thumb: no arrow buttons.
+        QScrollBar *bar = page->list()->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar).isEmpty());
+        EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, bar).isEmpty());
+        client.dispose();
+    }
+    qApp->setStyleSheet(QString());
     server.stop();
     serving.join();
 }

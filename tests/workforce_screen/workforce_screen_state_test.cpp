@@ -135,13 +135,21 @@ TEST(WorkforceScreenState, EnablingInEachState)
 TEST(WorkforceScreenState, CompaniesAndFreeTrackers)
 {
     WorkforceScreenState state;
+    // While the first snapshot is on its way nothing is counted yet.
+    EXPECT_EQ(state.availableLine(), "Loading available Brisels…");
+    EXPECT_EQ(state.emptyText(), "Loading workers…");
+    state.loading = false; // it failed: an empty site is all there is to show
     EXPECT_EQ(state.availableLine(), "0 available Brisels · Select a worker to issue, return or swap.");
+    EXPECT_EQ(state.emptyText(), "No matching workers. Add people even before a Brisel is issued.");
     ASSERT_EQ(state.companyEntries().size(), 1u);
     EXPECT_EQ(state.companyEntries()[0].label, "All companies");
 
     state.directory = directoryOf(kPeople);
     // The open assignment blocks Brisel 1 whatever the case of its MAC.
     EXPECT_EQ(state.availableLine(), "1 available Brisels · Select a worker to issue, return or swap.");
+    state.loading = true; // a reload keeps the figures of the old snapshot
+    EXPECT_EQ(state.availableLine(), "1 available Brisels · Select a worker to issue, return or swap.");
+    EXPECT_EQ(state.emptyText(), "No matching workers. Add people even before a Brisel is issued.");
     const auto entries = state.companyEntries();
     ASSERT_EQ(entries.size(), 3u); // inactive companies included
     EXPECT_EQ(entries[1].label, "Volt Co");

@@ -152,6 +152,39 @@ QString themeStyleSheet(const OrvelTheme &t)
     s += QStringLiteral("QLineEdit[error=\"true\"], QPlainTextEdit[error=\"true\"] "
                         "{ border: 2px solid %1; %2 }\n")
              .arg(css(c.error), keptPadding);
+    // Drop-downs: the arrow sits in the field itself, no bevelled button
+    // with a corner of its own; the popup is a themed list with rows that
+    // fit a finger or a 2x screen.
+    // A popup of at most the drop-down's visible rows with a scroll bar, not
+    // one as tall as the window with scrolling arrows.
+    s += QStringLiteral("QComboBox { padding-right: %1px; combobox-popup: 0; }\n"
+                        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; "
+                        "width: 28px; border: none; background: transparent; }\n"
+                        "QComboBox::down-arrow { image: none; width: 0px; height: 0px; }\n")
+             .arg(f.paddingAcross + 24);
+    s += QStringLiteral("QComboBoxPrivateContainer { background: %1; border: 1px solid %3; }\n"
+                        "QComboBox QAbstractItemView { background: %1; color: %2; border: none; "
+                        "padding: 4px 0px; outline: none; "
+                        "selection-background-color: %4; selection-color: %5; }\n"
+                        "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0px 12px; "
+                        "border: none; }\n"
+                        "QComboBox QAbstractItemView::item:hover { background: %6; padding: 0px 12px; }\n"
+                        "QComboBox QAbstractItemView::item:selected { background: %4; color: %5; "
+                        "padding: 0px 12px; }\n")
+             .arg(css(c.surfaceContainerLowest), css(c.onSurface), css(c.outlineVariant),
+                  css(c.primaryContainer), css(c.onPrimaryContainer), css(c.surfaceContainerHigh));
+    // Scroll bars: a slim rounded thumb on a clear track, no arrow buttons;
+    // the grey reads on light and dark screens alike.
+    s += QStringLiteral("QScrollBar:vertical { background: transparent; width: 12px; margin: 0px; border: none; }\n"
+                        "QScrollBar:horizontal { background: transparent; height: 12px; margin: 0px; border: none; }\n"
+                        "QScrollBar::handle:vertical { background: rgba(127, 127, 127, 120); min-height: 32px; "
+                        "margin: 2px 3px; border-radius: 3px; }\n"
+                        "QScrollBar::handle:horizontal { background: rgba(127, 127, 127, 120); min-width: 32px; "
+                        "margin: 3px 2px; border-radius: 3px; }\n"
+                        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(127, 127, 127, 190); }\n"
+                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; "
+                        "background: transparent; }\n"
+                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n");
     s += QStringLiteral("QLabel[role=\"fieldLabel\"] { font-weight: %1; }\n").arg(f.floatingLabelWeight);
     // Line height and the two-line limit are the label's own layout; see
     // ThemeFieldStyle for the values.

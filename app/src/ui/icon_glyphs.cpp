@@ -53,6 +53,7 @@ char16_t codepoint(Glyph glyph)
     case Glyph::Undo: return 0xE166;
     case Glyph::Redo: return 0xE15A;
     case Glyph::Upload: return 0xE2C6;
+    case Glyph::ExpandMore: return 0xE5CF;
     }
     return 0xE88E;
 }

@@ -49,6 +49,7 @@ enum class Glyph {
     Undo,
     Redo,
     Upload,            // import from a file
+    ExpandMore,        // the arrow of a drop-down
 };
 
 // The one-character text that draws the glyph in the icon font.

@@ -85,6 +85,11 @@ void Screen::showMessage(const QString &text)
     m_message->showMessage(text);
 }
 
+void Screen::showMessage(const QString &text, const QString &actionLabel, std::function<void()> action)
+{
+    m_message->showMessage(text, actionLabel, std::move(action));
+}
+
 QCoro::Task<bool> Screen::tryPop()
 {
     co_return true;

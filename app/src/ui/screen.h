@@ -39,6 +39,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class NavigationStack;
 class TitleBar;
 class TransientMessage;
@@ -74,6 +76,8 @@ public:
 
     // The transient message at the foot of this screen, for four seconds.
     void showMessage(const QString &text);
+    // With a button that runs `action` (for instance "Show").
+    void showMessage(const QString &text, const QString &actionLabel, std::function<void()> action);
     TransientMessage *transientMessage() const { return m_message; }
 
 signals:

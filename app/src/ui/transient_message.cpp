@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 constexpr int kMargin = 12;
@@ -20,7 +21,11 @@ TransientMessage::TransientMessage(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral(
         "TransientMessage { background-color: #0A2033; border-radius: 6px; }"
-        "QLabel { color: #FFFFFF; background: transparent; }"));
+        "QLabel { color: #FFFFFF; background: transparent; }"
+        "QPushButton { color: #8FD8F0; background: transparent; border: 2px solid transparent; "
+        "border-radius: 4px; padding: 4px 8px; font-weight: 500; }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 30); }"
+        "QPushButton:focus { border-color: #8FD8F0; }"));
 
     m_label = new QLabel(this);
     m_label->setTextFormat(Qt::PlainText);
@@ -29,7 +34,19 @@ TransientMessage::TransientMessage(QWidget *parent)
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
-    layout->addWidget(m_label);
+    layout->addWidget(m_label, 1);
+    m_action = new QPushButton(this);
+    m_action->setObjectName(QStringLiteral("transient-message-action"));
+    m_action->setFocusPolicy(Qt::StrongFocus);
+    m_action->hide();
+    layout->addWidget(m_action, 0, Qt::AlignVCenter);
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        const std::function<void()> action = std::move(m_onAction);
+        m_onAction = {};
+        dismiss();
+        if (action)
+            action();
+    });
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &TransientMessage::dismiss);
@@ -39,17 +56,29 @@ TransientMessage::TransientMessage(QWidget *parent)
 
 void TransientMessage::showMessage(const QString &text)
 {
+    showMessage(text, QString(), {});
+}
+
+void TransientMessage::showMessage(const QString &text, const QString &actionLabel, std::function<void()> action)
+{
+    const bool offers = !actionLabel.isEmpty() && action;
     m_label->setText(text);
     setAccessibleName(text);
+    m_onAction = offers ? std::move(action) : std::function<void()>();
+    m_action->setText(actionLabel);
+    m_action->setAccessibleName(actionLabel);
+    m_action->setVisible(offers);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !offers);
     place();
     show();
     raise();
-    m_timer.start(m_durationMs);
+    m_timer.start(offers ? 2 * m_durationMs : m_durationMs);
 }
 
 void TransientMessage::dismiss()
 {
     m_timer.stop();
+    m_onAction = {};
     hide();
 }
 

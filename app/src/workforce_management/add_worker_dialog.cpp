@@ -89,6 +89,8 @@ QCoro::Task<> AddWorkerDialog::submit()
     const auto reply = co_await m_change->submit(m_sender, method, path, build, noCheck);
     if (!self || !reply)
         co_return;
+    if (m_hostObject && m_change->confirmed())
+        m_host->changeConfirmed({tr("Worker added."), QString(), workforceMemberText(*m_change->confirmed(), "personRef")});
     finish();
 }
 

@@ -12,7 +12,7 @@ constexpr int kPollMs = 300;
 
 CompanyPicker::CompanyPicker(std::function<const WorkforceDirectory *()> directory, bool activeOnly,
                              QWidget *parent)
-    : QComboBox(parent)
+    : DropDown(parent)
     , m_directory(std::move(directory))
     , m_activeOnly(activeOnly)
 {
@@ -102,11 +102,11 @@ void CompanyPicker::fill(std::vector<CompanyEntry> entries)
 void CompanyPicker::showPopup()
 {
     refresh();
-    QComboBox::showPopup();
+    DropDown::showPopup();
 }
 
 void CompanyPicker::showEvent(QShowEvent *event)
 {
     refresh();
-    QComboBox::showEvent(event);
+    DropDown::showEvent(event);
 }

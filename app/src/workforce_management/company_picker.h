@@ -11,7 +11,7 @@
 
 #include "workforce_management/workforce_directory.h"
 
-#include <QComboBox>
+#include "ui/drop_down.h"
 #include <QString>
 
 #include <functional>
@@ -28,7 +28,7 @@ struct CompanyEntry
     bool operator==(const CompanyEntry &) const = default;
 };
 
-class CompanyPicker final : public QComboBox
+class CompanyPicker final : public DropDown
 {
     Q_OBJECT
 

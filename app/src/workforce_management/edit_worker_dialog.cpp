@@ -127,5 +127,7 @@ QCoro::Task<> EditWorkerDialog::submit()
     const auto reply = co_await m_change->submit(m_sender, method, path, build, noCheck);
     if (!self || !reply)
         co_return;
+    if (m_hostObject)
+        m_host->changeConfirmed({tr("Worker details saved."), workforceMemberText(person, "id"), QString()});
     finish();
 }

@@ -3,6 +3,9 @@
 #include "ui/glyph_icon.h"
 #include "ui/icon_glyphs.h"
 
+#include "ui/drop_down.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -92,14 +95,12 @@ TrackerSheet::TrackerSheet(QWidget *parent, WorkforceJson person, std::shared_pt
 
     auto *pickerLabel = plainLabel(tr("Available Brisel"), "labelLarge");
     column->addWidget(pickerLabel);
-    m_picker = new QComboBox;
+    m_picker = new DropDown;
     m_picker->setObjectName(QStringLiteral("available-brisel"));
     m_picker->setAccessibleName(tr("Available Brisel"));
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_picker->setMinimumContentsLength(18);
-    auto *pickerView = new QListView(m_picker);
-    pickerView->setTextElideMode(Qt::ElideRight);
-    m_picker->setView(pickerView);
+    m_picker->view()->setTextElideMode(Qt::ElideRight);
     for (const TrackerChoice &choice : m_model.choices())
         m_picker->addItem(choice.label, choice.value);
     m_picker->setCurrentIndex(-1); // blank until a tracker is chosen
@@ -241,6 +242,9 @@ QCoro::Task<> TrackerSheet::perform(QString action)
     const auto reply = co_await std::move(sending);
     if (!self || !reply)
         co_return;
+    emit changeConfirmed(action == QLatin1String("return") ? tr("Brisel returned.")
+                         : action == QLatin1String("swap")   ? tr("Brisel swapped.")
+                                                             : tr("Brisel issued."));
     // Keep what the refresh needs: the sheet is deleted once it has closed.
     const std::function<QCoro::Task<>()> refreshAll = m_refreshAll;
     finish();

@@ -53,6 +53,10 @@ public:
     QComboBox *picker() const { return m_picker; }
     QLabel *messageLabel() const { return m_message; }
 
+signals:
+    // A change the server confirmed, in the user's words ("Brisel issued.").
+    void changeConfirmed(const QString &text);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

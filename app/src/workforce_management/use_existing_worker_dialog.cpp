@@ -157,6 +157,9 @@ QCoro::Task<> UseExistingWorkerDialog::attach()
     if (!self)
         co_return;
     if (reply) {
+        if (m_hostObject)
+            m_host->changeConfirmed({tr("Worker added to this site."), workforceMemberText(found, "id"),
+                                     workforceMemberText(found, "personRef")});
         finish();
         co_return;
     }

@@ -165,6 +165,7 @@ QCoro::Task<std::optional<WorkforceJson>> WorkforceChange::submit(Sender send, Q
         co_return std::nullopt;
     m_saving = false;
     if (!failure) {
+        m_confirmed = std::move(m_pending);
         m_pending.reset();
         emit changed();
         co_return reply;

@@ -75,6 +75,8 @@ public:
     bool saving() const { return m_saving; }
     const std::optional<QString> &message() const { return m_message; }
     const std::optional<WorkforceJson> &pending() const { return m_pending; }
+    // The body of the last change the server confirmed.
+    const std::optional<WorkforceJson> &confirmed() const { return m_confirmed; }
     // Inputs that go into the body are open only without a pending change.
     bool inputsEnabled() const { return !m_saving && !m_pending; }
     // The main button's label for the current state.
@@ -101,4 +103,5 @@ private:
     bool m_saving = false;
     std::optional<QString> m_message;
     std::optional<WorkforceJson> m_pending;
+    std::optional<WorkforceJson> m_confirmed;
 };

@@ -8,11 +8,21 @@
 #include "workforce_management/workforce_directory.h"
 
 #include <QCoro/QCoroTask>
+#include <QtGlobal>
 #include <QString>
 
 #include <optional>
 
 class OrvelApiClient;
+
+// A change the server confirmed: what was saved, in the user's words, and
+// the worker it concerns (by ID, else by reference; both empty for none).
+struct WorkforceConfirmation
+{
+    QString text;
+    QString personId;
+    QString personRef;
+};
 class QObject;
 class QWidget;
 
@@ -32,4 +42,7 @@ public:
     // Shows the add-company dialog; when it is gone, reloads the directory
     // (load alone, no refresh callback) and gives the new company's ID.
     virtual QCoro::Task<std::optional<QString>> addContractor() = 0;
+    // Told just before a dialog closes after a confirmed change; the host
+    // says so once it has reloaded.
+    virtual void changeConfirmed(const WorkforceConfirmation &confirmation) { Q_UNUSED(confirmation); }
 };

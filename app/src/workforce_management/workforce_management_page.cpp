@@ -2,6 +2,7 @@
 
 #include "api_client/orvel_api_client.h"
 #include "ui/busy_indicator.h"
+#include "ui/drop_down.h"
 #include "ui/glyph_icon.h"
 #include "ui/modal_dialog.h"
 #include "ui/refresh_list.h"
@@ -25,7 +26,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QKeySequence>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +38,7 @@
 namespace {
 
 constexpr int kFloatingMargin = 20;
+constexpr Qt::Key kRefreshKey = Qt::Key_F5;
 constexpr int kListFootRoom = 88; // keeps the last row clear of the floating button
 
 QCoro::Task<WorkforceJson> sendWith(QPointer<OrvelApiClient> client, QString method, QString path,
@@ -76,6 +80,7 @@ WorkforceManagementPage::WorkforceManagementPage(OrvelApiClient *client, QString
     m_refresh = titleBar()->addIconAction(Glyph::Refresh, tr("Refresh assignments"),
                                           QStringLiteral("refresh-assignments"));
     m_refresh->setAccessibleName(tr("Refresh assignments"));
+    m_refresh->setToolTip(tr("Refresh assignments (%1)").arg(QKeySequence(kRefreshKey).toString(QKeySequence::NativeText)));
 
     auto *layout = new QVBoxLayout(body());
     layout->setContentsMargins(16, 8, 16, 0);
@@ -95,13 +100,14 @@ WorkforceManagementPage::WorkforceManagementPage(OrvelApiClient *client, QString
     m_search->setPlaceholderText(tr("Name, reference, company or trade"));
     m_search->setAccessibleName(tr("Name, reference, company or trade"));
     m_search->setClearButtonEnabled(true);
+    m_search->setToolTip(tr("Search workers (%1)").arg(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText)));
     m_search->addAction(glyphIcon(Glyph::Search, palette().color(QPalette::PlaceholderText)),
                         QLineEdit::LeadingPosition);
     layout->addWidget(m_search);
 
     auto *companyLabel = plainLabel(tr("Company / subcontractor"), "labelLarge", body());
     layout->addWidget(companyLabel);
-    m_company = new QComboBox(body());
+    m_company = new DropDown(body());
     m_company->setObjectName(QStringLiteral("company-filter"));
     m_company->setAccessibleName(tr("Company / subcontractor"));
     companyLabel->setBuddy(m_company);
@@ -143,6 +149,22 @@ WorkforceManagementPage::WorkforceManagementPage(OrvelApiClient *client, QString
     // Also when the rows do not yet fill the list.
     connect(m_list->scrollArea()->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { onListScrolled(m_list->scrollArea()->verticalScrollBar()->value()); });
+
+    // Window-wide, so that they work wherever the focus is on this screen;
+    // only while it is the screen shown (a dialog or sheet is a window of
+    // its own and keeps its keys).
+    auto *reload = new QShortcut(QKeySequence(kRefreshKey), this);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (isVisible() && m_state.refreshEnabled())
+            refreshAll();
+    });
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (!isVisible())
+            return;
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
 
     render();
     load();
@@ -232,8 +254,14 @@ QCoro::Task<> WorkforceManagementPage::manage(WorkforceJson person)
     const WorkforceChange::Sender send = sender();
     const QString base = workforceBasePath(m_siteId);
     const std::function<QCoro::Task<>()> refresh = [self] { return refreshIfShown(self); };
+    const QString personId = workforceMemberText(person, "id");
     const std::function<ModalDialog *(QWidget *)> builder = [=](QWidget *parent) -> ModalDialog * {
-        return new TrackerSheet(parent, person, directory, send, base, refresh);
+        auto *sheet = new TrackerSheet(parent, person, directory, send, base, refresh);
+        connect(sheet, &TrackerSheet::changeConfirmed, sheet, [self, personId](const QString &text) {
+            if (self)
+                self->changeConfirmed({text, personId, QString()});
+        });
+        return sheet;
     };
     QCoro::Task<std::optional<QVariant>> sheet = managedDialog(builder);
     const std::optional<QVariant> result = co_await std::move(sheet);
@@ -246,6 +274,8 @@ QCoro::Task<> WorkforceManagementPage::manage(WorkforceJson person)
         co_await std::move(editing);
     }
     co_await std::move(refreshing);
+    if (self)
+        showConfirmation();
 }
 
 QCoro::Task<> WorkforceManagementPage::editWorker(WorkforceJson person)
@@ -256,6 +286,8 @@ QCoro::Task<> WorkforceManagementPage::editWorker(WorkforceJson person)
     co_await std::move(editing);
     if (self)
         co_await refreshAll();
+    if (self)
+        showConfirmation();
 #else
     Q_UNUSED(person);
     showMessage(tr("Editing worker details is not available in this version."));
@@ -272,6 +304,8 @@ QCoro::Task<> WorkforceManagementPage::addWorker()
     co_await runAddWorkerDialog(this);
     if (self)
         co_await refreshAll();
+    if (self)
+        showConfirmation();
 #else
     showMessage(tr("Adding workers is not available in this version."));
     co_return;
@@ -287,6 +321,8 @@ QCoro::Task<> WorkforceManagementPage::attachExisting()
     co_await runUseExistingWorkerDialog(this);
     if (self)
         co_await refreshAll();
+    if (self)
+        showConfirmation();
 #else
     showMessage(tr("Using an existing worker is not available in this version."));
     co_return;
@@ -300,11 +336,73 @@ QCoro::Task<std::optional<QString>> WorkforceManagementPage::addContractor()
     std::optional<QString> id = co_await runAddCompanyDialog(this);
     if (self)
         co_await load();
+    if (self && id)
+        showMessage(tr("Company added."));
     co_return id;
 #else
     showMessage(tr("Adding companies is not available in this version."));
     co_return std::nullopt;
 #endif
+}
+
+void WorkforceManagementPage::changeConfirmed(const WorkforceConfirmation &confirmation)
+{
+    m_confirmation = confirmation;
+}
+
+std::optional<size_t> WorkforceManagementPage::positionOf(const WorkforceConfirmation &confirmation) const
+{
+    if (!m_state.directory || (confirmation.personId.isEmpty() && confirmation.personRef.isEmpty()))
+        return std::nullopt;
+    const std::vector<WorkforceJson> &people = m_state.directory->people();
+    for (size_t i = 0; i < people.size(); ++i) {
+        const bool match = confirmation.personId.isEmpty()
+                               ? workforceMemberText(people[i], "personRef") == confirmation.personRef
+                               : workforceMemberText(people[i], "id") == confirmation.personId;
+        if (match)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void WorkforceManagementPage::showConfirmation()
+{
+    if (!m_confirmation)
+        return;
+    const WorkforceConfirmation confirmation = *std::exchange(m_confirmation, std::nullopt);
+    const std::optional<size_t> at = positionOf(confirmation);
+    if (!at || std::binary_search(m_visible.begin(), m_visible.end(), *at)) {
+        showMessage(confirmation.text);
+        return;
+    }
+    QPointer<WorkforceManagementPage> self(this);
+    showMessage(confirmation.text + QLatin1Char(' ') + tr("The search or company filter hides this worker."),
+                tr("Show"), [self, confirmation] {
+                    if (self)
+                        self->reveal(confirmation);
+                });
+}
+
+void WorkforceManagementPage::reveal(const WorkforceConfirmation &confirmation)
+{
+    setQuery(QString());
+    setCompanyFilter(std::nullopt);
+    const std::optional<size_t> at = positionOf(confirmation);
+    if (!at)
+        return;
+    const auto shown = std::lower_bound(m_visible.begin(), m_visible.end(), *at);
+    if (shown == m_visible.end() || *shown != *at)
+        return;
+    const size_t row = size_t(shown - m_visible.begin());
+    fillRows(row + 1);
+    // Rows just made are shown by the list's layout later; the focus and
+    // the scrolling need them shown and placed now.
+    for (WorkforcePersonRow *made : m_rows)
+        made->show();
+    if (QLayout *rows = m_list->scrollArea()->widget()->layout())
+        rows->activate();
+    m_list->scrollArea()->ensureWidgetVisible(m_rows[row]);
+    m_rows[row]->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkforceManagementPage::setQuery(const QString &query)
@@ -377,7 +475,7 @@ void WorkforceManagementPage::renderRows()
             m_rows.pop_back();
         }
         if (m_visible.empty() && !m_empty) {
-            m_empty = plainLabel(QString::fromLatin1(WorkforceScreenState::noMatchingWorkers), "bodyLarge", nullptr);
+            m_empty = plainLabel(QString(), "bodyLarge", nullptr);
             m_empty->setObjectName(QStringLiteral("no-matching-workers"));
             m_empty->setContentsMargins(16, 16, 16, 16);
             m_list->insertRow(0, m_empty);
@@ -395,6 +493,8 @@ void WorkforceManagementPage::renderRows()
         m_rowsFilter = m_state.companyFilter;
         m_rowsDrawn = true;
     }
+    if (m_empty)
+        m_empty->setText(m_state.emptyText());
     if (enabled != m_rowsEnabled) {
         if (!enabled) {
             // A focused widget that is disabled hands the focus to the next

@@ -73,6 +73,7 @@ public:
     QWidget *dialogParent() const override { return const_cast<WorkforceManagementPage *>(this); }
     QObject *hostObject() override { return this; }
     QCoro::Task<std::optional<QString>> addContractor() override;
+    void changeConfirmed(const WorkforceConfirmation &confirmation) override;
 
     // Sends one request with the screen's client (fails once it is gone).
     WorkforceChange::Sender sender() const;
@@ -106,12 +107,19 @@ private:
     void onListScrolled(int value);
     void placeAddWorker();
     void openRow(int index);
+    // Says what the last confirmed change saved, once the list shows the
+    // reload; offers to clear the search and filter when they hide the worker.
+    void showConfirmation();
+    // The position of the confirmation's worker in the directory's people.
+    std::optional<size_t> positionOf(const WorkforceConfirmation &confirmation) const;
+    void reveal(const WorkforceConfirmation &confirmation);
 
     QPointer<OrvelApiClient> m_client;
     QString m_siteId;
     std::function<QCoro::Task<>()> m_onWorkforceChanged;
     WorkforceScreenState m_state;
     quint64 m_loadGeneration = 0; // the newest load started
+    std::optional<WorkforceConfirmation> m_confirmation; // told after the next reload
 
     // What the list and the company entries were last drawn from.
     std::shared_ptr<const WorkforceDirectory> m_rowsDirectory;

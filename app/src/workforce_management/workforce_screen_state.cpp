@@ -7,8 +7,15 @@ int WorkforceScreenState::availableCount() const
 
 QString WorkforceScreenState::availableLine() const
 {
+    if (awaitingDirectory())
+        return QString::fromUtf8(loadingBrisels);
     return QString::number(availableCount())
            + QStringLiteral(" available Brisels · Select a worker to issue, return or swap.");
+}
+
+QString WorkforceScreenState::emptyText() const
+{
+    return QString::fromUtf8(awaitingDirectory() ? loadingWorkers : noMatchingWorkers);
 }
 
 std::vector<WorkforceCompanyEntry> WorkforceScreenState::companyEntries() const

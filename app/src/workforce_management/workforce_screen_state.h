@@ -52,6 +52,11 @@ public:
     // first use otherwise).
     void adopt(std::shared_ptr<const WorkforceDirectory> loaded, std::shared_ptr<const WorkforceListIndex> index);
 
+    // The first load (or a retry after it failed) is under way: there is
+    // nothing to count yet, so the list and the free-tracker line say that
+    // they are loading instead of showing an empty site.
+    bool awaitingDirectory() const { return loading && !directory; }
+
     bool refreshEnabled() const { return !loading; }
     bool useExistingEnabled() const { return directory && !loading && !error; }
     bool rowsEnabled() const { return !loading && !error; }
@@ -59,6 +64,8 @@ public:
 
     int availableCount() const;
     QString availableLine() const;
+    // The list's single entry when no row is shown.
+    QString emptyText() const;
     std::vector<WorkforceCompanyEntry> companyEntries() const;
 
     // The people that pass the search and the company filter, in server order:
@@ -79,6 +86,8 @@ public:
     static constexpr const char *allCompanies = "All companies";
     static constexpr const char *noMatchingWorkers
         = "No matching workers. Add people even before a Brisel is issued.";
+    static constexpr const char *loadingWorkers = "Loading workers…";
+    static constexpr const char *loadingBrisels = "Loading available Brisels…";
 
 private:
     const WorkforceListIndex &index() const;
