@@ -562,6 +562,11 @@ TEST(WorkforcePageStyle, DropDownPopupsShowWholeThemedRowsAndScrollBarsHaveNoArr
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
+    const std::shared_ptr<void> stopping(nullptr, [&](void *) {
+        qApp->setStyleSheet(QString());
+        server.stop();
+        serving.join();
+    });
 
     {
         NavigationStack stack;
@@ -586,7 +591,7 @@ TEST(WorkforcePageStyle, DropDownPopupsShowWholeThemedRowsAndScrollBarsHaveNoArr
 
         // The list's scroll bar is a bare thumb: no arrow buttons.
         QScrollBar *bar = page->list()->scrollArea()->verticalScrollBar();
-        ASSERT_GT(bar->maximum(), 0);
+        ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
         QStyleOptionSlider option;
         option.initFrom(bar);
         option.orientation = Qt::Vertical;
@@ -596,7 +601,4 @@ TEST(WorkforcePageStyle, DropDownPopupsShowWholeThemedRowsAndScrollBarsHaveNoArr
         EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, bar).isEmpty());
         client.dispose();
     }
-    qApp->setStyleSheet(QString());
-    server.stop();
-    serving.join();
 }
