@@ -11,9 +11,10 @@
 
 namespace {
 
-// A SQLite file is written by one connection at a time anyway; PostgreSQL
-// gets one connection per server thread that may need one at once.
+// One connection per server thread that may need one at once. SQLite reads
+// in parallel too; its writers queue in this process (see run()).
 constexpr std::size_t postgresConnections = 16;
+constexpr std::size_t sqliteConnections = 8;
 constexpr int attemptsPerTransaction = 30;
 
 void rollBack(SqlConnection &db)
@@ -39,7 +40,7 @@ void pauseBeforeRetry(int attempt)
 
 PeopleStore::PeopleStore(const std::string &location)
     : m_postgres(isPostgresLocation(location))
-    , m_pool(location, m_postgres ? postgresConnections : 1)
+    , m_pool(location, m_postgres ? postgresConnections : sqliteConnections)
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -58,6 +59,11 @@ void PeopleStore::run(Access access, const std::function<void(SqlConnection &)> 
 {
     for (int attempt = 1;; ++attempt) {
         {
+            // A SQLite file takes one writer at a time: waiting here is fair
+            // and prompt, where its busy handler would sleep and poll.
+            std::unique_lock<std::mutex> writing;
+            if (access == Access::Write && !m_postgres)
+                writing = std::unique_lock(m_sqliteWriter);
             auto db = m_pool.lease();
             try {
                 if (access == Access::Write)

@@ -5,6 +5,7 @@
 #include "sql_pool.h"
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -89,4 +90,5 @@ private:
 
     bool m_postgres;
     SqlPool m_pool;
+    std::mutex m_sqliteWriter;
 };
