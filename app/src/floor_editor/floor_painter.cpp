@@ -4,7 +4,9 @@
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
+#include <QHash>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <array>
 #include <cmath>
@@ -15,6 +17,168 @@ QPointF at(const QSizeF &size, QPointF fraction)
 {
     return {fraction.x() * size.width(), fraction.y() * size.height()};
 }
+
+// Drawing straight onto an image at device resolution through a plain
+// uniform scale, which is how screens paint: then shapes can be drawn into
+// scratch images aligned to the target's device pixels and laid on it.
+bool drawsOnImagePixels(QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    const QTransform transform = painter.deviceTransform();
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster && device
+           && device->devType() == QInternal::Image && transform.type() <= QTransform::TxScale
+           && transform.m11() > 0 && transform.m11() == transform.m22() && transform.m11() <= 8
+           && !painter.hasClipping();
+}
+
+// Runs `draw` with the world transform set so that coordinates are the
+// target's device pixels.
+template<typename Draw>
+void inDevicePixels(QPainter &painter, Draw &&draw)
+{
+    const QTransform world = painter.worldTransform();
+    painter.setWorldTransform(painter.deviceTransform().inverted() * world);
+    draw();
+    painter.setWorldTransform(world);
+}
+
+} // namespace
+
+// Fills polygons with a colour at a quarter of its opacity. Qt blends a
+// translucent solid fill span by span through its thread pool, which for
+// many small zones costs ten times an opaque fill of the same area. Here the
+// polygon is drawn opaque (Qt's quick path) into a scratch image at device
+// resolution, aligned to the device pixels of the target, and that image is
+// laid on the target at a quarter opacity: the same coverage and colour, at
+// the cost of an opaque fill and one image blend.
+class FloorTintFill
+{
+public:
+    static constexpr qreal opacity = 0.25;
+
+    explicit FloorTintFill(QPainter &painter)
+        : m_usable(drawsOnImagePixels(painter))
+    {
+        if (m_usable)
+            m_target = QRect(QPoint(0, 0), static_cast<const QImage *>(painter.device())->size());
+    }
+
+    void fill(QPainter &painter, const QList<QPointF> &points, QColor color)
+    {
+        if (!m_usable) {
+            QColor tint = color;
+            tint.setAlphaF(float(opacity));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tint);
+            painter.drawPolygon(points.constData(), int(points.size()));
+            return;
+        }
+        const QTransform device = painter.deviceTransform();
+        const QRect bounds = device.map(QPolygonF(points)).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1)
+                             & m_target;
+        if (bounds.isEmpty())
+            return;
+        if (m_scratch.width() < bounds.width() || m_scratch.height() < bounds.height())
+            m_scratch = QImage(bounds.size().expandedTo(m_scratch.size()), QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter scratch(&m_scratch);
+            scratch.setCompositionMode(QPainter::CompositionMode_Source);
+            scratch.fillRect(QRect(QPoint(0, 0), bounds.size()), Qt::transparent);
+            scratch.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            scratch.setRenderHint(QPainter::Antialiasing);
+            scratch.setTransform(device * QTransform::fromTranslate(-bounds.x(), -bounds.y()));
+            scratch.setPen(Qt::NoPen);
+            scratch.setBrush(color);
+            scratch.drawPolygon(points.constData(), int(points.size()));
+        }
+        const qreal oldOpacity = painter.opacity();
+        painter.setOpacity(opacity);
+        inDevicePixels(painter, [&] {
+            painter.drawImage(bounds.topLeft(), m_scratch, QRect(QPoint(0, 0), bounds.size()));
+        });
+        painter.setOpacity(oldOpacity);
+    }
+
+private:
+    bool m_usable = false;
+    QRect m_target;
+    QImage m_scratch;
+};
+
+// The corner dots of zones as copies of a dot drawn once per colour and
+// quarter-pixel offset, so that thousands of corners cost a copy each
+// instead of a rasterised circle each; a corner lies within an eighth of a
+// pixel of where it would be drawn directly.
+class FloorDotSprites
+{
+public:
+    static constexpr int steps = 4;
+
+    FloorDotSprites(QPainter &painter, qreal radius)
+        : m_usable(drawsOnImagePixels(painter))
+        , m_radius(radius)
+    {
+        if (m_usable) {
+            m_scale = painter.deviceTransform().m11();
+            m_extent = int(std::ceil((radius + 1) * m_scale));
+        }
+    }
+
+    void draw(QPainter &painter, const QList<QPointF> &centres, QColor color)
+    {
+        if (!m_usable) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            for (const QPointF &centre : centres)
+                painter.drawEllipse(centre, m_radius, m_radius);
+            return;
+        }
+        const QTransform device = painter.deviceTransform();
+        inDevicePixels(painter, [&] {
+            for (const QPointF &centre : centres) {
+                const QPointF at = device.map(centre);
+                if (!std::isfinite(at.x()) || !std::isfinite(at.y()) || std::abs(at.x()) > 1e6
+                    || std::abs(at.y()) > 1e6)
+                    continue;
+                const double x = std::round(at.x() * steps) / steps;
+                const double y = std::round(at.y() * steps) / steps;
+                const double left = std::floor(x);
+                const double top = std::floor(y);
+                const int phaseX = int((x - left) * steps);
+                const int phaseY = int((y - top) * steps);
+                painter.drawImage(QPointF(left - m_extent, top - m_extent), sprite(color, phaseX, phaseY));
+            }
+        });
+    }
+
+private:
+    const QImage &sprite(QColor color, int phaseX, int phaseY)
+    {
+        const quint64 key = (quint64(color.rgba()) << 8) | quint64(phaseX * steps + phaseY);
+        auto found = m_sprites.find(key);
+        if (found != m_sprites.end())
+            return *found;
+        const int side = 2 * m_extent + 2;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter target(&image);
+        target.setRenderHint(QPainter::Antialiasing);
+        target.setPen(Qt::NoPen);
+        target.setBrush(color);
+        const QPointF centre(m_extent + double(phaseX) / steps, m_extent + double(phaseY) / steps);
+        target.drawEllipse(centre, m_radius * m_scale, m_radius * m_scale);
+        target.end();
+        return *m_sprites.insert(key, std::move(image));
+    }
+
+    bool m_usable = false;
+    qreal m_radius = 0;
+    qreal m_scale = 1;
+    int m_extent = 0;
+    QHash<quint64, QImage> m_sprites;
+};
+
+namespace {
 
 } // namespace
 
@@ -45,13 +209,16 @@ void FloorPainter::paint(QPainter &painter, const QSizeF &size) const
         painter.drawLine(QPointF(0, y), QPointF(w, y));
     }
 
+    FloorTintFill tint(painter);
+    FloorDotSprites dots(painter, cornerRadius);
     for (const FloorZone &zone : m_zones) {
         const auto &corners = zone.points();
         if (!corners)
             continue;
-        paintZone(painter, size, *corners, QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor), true);
+        paintZone(painter, size, *corners, QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor), &tint,
+                  dots);
     }
-    paintZone(painter, size, m_pendingPoints, QColor::fromRgba(zoneColor), false);
+    paintZone(painter, size, m_pendingPoints, QColor::fromRgba(zoneColor), nullptr, dots);
 
     paintItems(painter, size);
 
@@ -127,8 +294,9 @@ void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
 }
 
 void FloorPainter::paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners,
-                             QColor color, bool closed) const
+                             QColor color, FloorTintFill *fill, FloorDotSprites &dots) const
 {
+    const bool closed = fill != nullptr;
     if (corners.isEmpty())
         return;
     for (const QPointF &corner : corners) {
@@ -139,13 +307,8 @@ void FloorPainter::paintZone(QPainter &painter, const QSizeF &size, const QList<
     points.reserve(corners.size());
     for (const QPointF &corner : corners)
         points.append(at(size, corner));
-    if (closed) {
-        QColor tint = color;
-        tint.setAlphaF(0.25f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tint);
-        painter.drawPolygon(points.constData(), int(points.size()));
-    }
+    if (closed)
+        fill->fill(painter, points, color);
     // The edges as separate segments rasterise at less than half the cost of
     // a stroked path; every join lies under a corner dot, so the join style
     // never shows.
@@ -158,8 +321,5 @@ void FloorPainter::paintZone(QPainter &painter, const QSizeF &size, const QList<
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(color, 2));
     painter.drawLines(edges.constData(), int(edges.size()));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    for (const QPointF &corner : corners)
-        painter.drawEllipse(at(size, corner), cornerRadius, cornerRadius);
+    dots.draw(painter, points, color);
 }

@@ -16,6 +16,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+class FloorDotSprites;
+class FloorTintFill;
 class QPainter;
 
 class FloorPainter final
@@ -46,8 +48,9 @@ public:
     bool shouldRepaint(const FloorPainter &) const { return true; }
 
 private:
-    void paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners,
-                   QColor color, bool closed) const;
+    // Closed and filled when given a fill.
+    void paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners, QColor color,
+                   FloorTintFill *fill, FloorDotSprites &dots) const;
 
     const QList<FloorItem> &m_items;
     const QList<FloorZone> &m_zones;
