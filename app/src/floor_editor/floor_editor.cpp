@@ -299,8 +299,10 @@ void FloorEditor::importPlan()
 
 void FloorEditor::planChanged(const FloorPlanChange &change)
 {
+    using Kind = FloorPlanChange::Kind;
     m_controls->planChanged(change);
-    m_plan->area()->planChanged();
+    m_plan->area()->planChanged(change.kind == Kind::ItemInserted || change.kind == Kind::ItemRemoved
+                                || change.kind == Kind::ItemChanged);
     m_controls->showSelection(m_model.selection());
     refresh();
 }
@@ -460,7 +462,13 @@ QCoro::Task<> FloorEditor::addItem(QString kind, QPointF point)
     const std::optional<QString> name = co_await askName(QStringLiteral("Add ") + kind, kind);
     if (!self || !name)
         co_return;
-    m_model.addItem(*name, kind, point);
+    placeItem(kind, *name, point);
+}
+
+void FloorEditor::placeItem(const QString &kind, const QString &name, QPointF point)
+{
+    if (m_model.isLoaded())
+        m_model.addItem(name, kind, point);
 }
 
 QCoro::Task<> FloorEditor::finishZone()

@@ -73,6 +73,9 @@ public:
     void tap(QPointF point);
     // A tool chip.
     void choose(const QString &tool);
+    // Places an item once its name is known (what a tap with an asset tool
+    // leads to after the name dialog).
+    void placeItem(const QString &kind, const QString &name, QPointF point);
     // Asks for a new name of the selected item or zone (F2, a double click).
     void rename() { renameSelected(); }
     // A request to leave, as the back button makes it.

@@ -24,6 +24,7 @@ void FloorItem::readDrawingMembers()
     const auto x = FloorJson::numberMember(m_json, "x");
     const auto y = FloorJson::numberMember(m_json, "y");
     m_position = x && y ? std::optional<QPointF>(QPointF(*x, *y)) : std::nullopt;
+    m_name = FloorJson::stringMember(m_json, "name");
     const auto type = m_json.find("type");
     const AssetKind &kind = type != m_json.end() && type->is_string()
                                 ? assetKindFor(std::string_view(type->get_ref<const std::string &>()))
@@ -51,11 +52,6 @@ std::optional<FloorItem> FloorItem::fromJson(nlohmann::ordered_json value)
     if (!value.is_object())
         return std::nullopt;
     return FloorItem(std::move(value));
-}
-
-std::optional<QString> FloorItem::name() const
-{
-    return FloorJson::stringMember(m_json, "name");
 }
 
 std::optional<QString> FloorItem::type() const

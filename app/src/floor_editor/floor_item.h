@@ -24,7 +24,7 @@ public:
     const nlohmann::ordered_json &json() const { return m_json; }
 
     // Absent when the member is missing or not a string.
-    std::optional<QString> name() const;
+    std::optional<QString> name() const { return m_name; }
     std::optional<QString> type() const;
     // Absent unless "x" and "y" are both finite numbers (not checked to lie
     // within 0 to 1). Read once when the item is made, so drawing a frame
@@ -47,5 +47,6 @@ private:
 
     nlohmann::ordered_json m_json;
     std::optional<QPointF> m_position;
+    std::optional<QString> m_name;
     qsizetype m_kindRow = 0;
 };

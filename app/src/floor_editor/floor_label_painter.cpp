@@ -80,6 +80,14 @@ QList<FloorLabelPainter::Label> FloorLabelPainter::layout(const QSizeF &size) co
     const QRectF plan(QPointF(0, 0), size);
     const qreal radius = FloorPainter::itemRadius;
 
+    const auto widthOf = [&](const QString &text) {
+        if (!m_widths)
+            return metrics.horizontalAdvance(text);
+        auto found = m_widths->constFind(text);
+        if (found == m_widths->constEnd())
+            found = m_widths->insert(text, metrics.horizontalAdvance(text));
+        return *found;
+    };
     Occupancy taken;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         if (i == m_hiddenItem)
@@ -104,7 +112,7 @@ QList<FloorLabelPainter::Label> FloorLabelPainter::layout(const QSizeF &size) co
         if (!position || !name || name->isEmpty())
             continue;
         const QPointF centre(position->x() * size.width(), position->y() * size.height());
-        const QRectF rect(centre.x() + radius + gap, centre.y() - height / 2, metrics.horizontalAdvance(*name),
+        const QRectF rect(centre.x() + radius + gap, centre.y() - height / 2, widthOf(*name),
                           height);
         place(rect, *name);
     }
@@ -118,7 +126,7 @@ QList<FloorLabelPainter::Label> FloorLabelPainter::layout(const QSizeF &size) co
         for (const QPointF &corner : *corners)
             outline.append(QPointF(corner.x() * size.width(), corner.y() * size.height()));
         const QRectF bounds = outline.boundingRect();
-        const qreal width = metrics.horizontalAdvance(*name);
+        const qreal width = widthOf(*name);
         if (width + 8 > bounds.width() || height + 4 > bounds.height())
             continue;
         const QRectF rect(bounds.center().x() - width / 2, bounds.center().y() - height / 2, width, height);

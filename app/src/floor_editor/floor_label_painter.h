@@ -10,6 +10,7 @@
 #include "floor_editor/floor_item.h"
 #include "floor_editor/floor_zone.h"
 
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QRgb>
@@ -35,6 +36,9 @@ public:
     // Where the names go on a canvas of this size.
     QList<Label> layout(const QSizeF &size) const;
     void paint(QPainter &painter, const QSizeF &size) const;
+    // Widths of names measured before, kept by the caller between paints
+    // so that an unchanged name is not laid out again.
+    void setWidthCache(QHash<QString, qreal> *cache) { m_widths = cache; }
     // As FloorPainter::setHiddenItem.
     void setHiddenItem(qsizetype index) { m_hiddenItem = index; }
 
@@ -42,4 +46,5 @@ private:
     const QList<FloorItem> &m_items;
     const QList<FloorZone> &m_zones;
     qsizetype m_hiddenItem = -1;
+    QHash<QString, qreal> *m_widths = nullptr;
 };

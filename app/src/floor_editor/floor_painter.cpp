@@ -191,11 +191,14 @@ FloorPainter::FloorPainter(const QList<FloorItem> &items, const QList<FloorZone>
 
 void FloorPainter::paint(QPainter &painter, const QSizeF &size) const
 {
+    paintGround(painter, size);
+    paintTop(painter, size);
+}
+
+void FloorPainter::paintGround(QPainter &painter, const QSizeF &size) const
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    // Item copies land on whole device pixels rather than being resampled.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const qreal w = size.width();
     const qreal h = size.height();
 
@@ -219,12 +222,21 @@ void FloorPainter::paint(QPainter &painter, const QSizeF &size) const
                   dots);
     }
     paintZone(painter, size, m_pendingPoints, QColor::fromRgba(zoneColor), nullptr, dots);
+    painter.restore();
+}
 
+void FloorPainter::paintTop(QPainter &painter, const QSizeF &size) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Item copies land on whole device pixels rather than being resampled.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     paintItems(painter, size);
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgba(outlineColor), 2));
-    painter.drawRect(QRectF(0, 0, w, h));
+    painter.drawRect(QRectF(0, 0, size.width(), size.height()));
     painter.restore();
 }
 

@@ -36,6 +36,12 @@ public:
                  const QList<QPointF> &pendingPoints);
 
     void paint(QPainter &painter, const QSizeF &size) const;
+    // paint() in two parts, one over the other: the ground (background,
+    // grid, zones, the zone being drawn) and the top (items and outline).
+    // A view that keeps the ground between changes of the items redraws
+    // only the top.
+    void paintGround(QPainter &painter, const QSizeF &size) const;
+    void paintTop(QPainter &painter, const QSizeF &size) const;
     // Only the items (the discs with their glyphs), in list order.
     void paintItems(QPainter &painter, const QSizeF &size) const;
 

@@ -56,13 +56,15 @@ void FloorPlanArea::refresh()
     const QRectF before = m_canvas->geometry();
     placeCanvas();
     if (m_canvas->geometry() != before)
-        m_layerValid = false;
+        m_layerValid = m_groundValid = false;
     update();
 }
 
-void FloorPlanArea::planChanged()
+void FloorPlanArea::planChanged(bool onlyItems)
 {
     m_layerValid = false;
+    if (!onlyItems)
+        m_groundValid = false;
     // What was hovered may be gone or elsewhere now.
     m_hovered.reset();
     update();
@@ -82,7 +84,7 @@ void FloorPlanArea::placeCanvas()
 void FloorPlanArea::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_layerValid = false;
+    m_layerValid = m_groundValid = false;
     placeCanvas();
 }
 
@@ -109,23 +111,38 @@ const QImage &FloorPlanArea::layer(qsizetype hiddenItem)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_layerValid && m_layerHiddenItem == hiddenItem && m_layer.size() == pixels
+    if (m_layerValid && m_groundValid && m_layerHiddenItem == hiddenItem && m_layer.size() == pixels
         && m_layer.devicePixelRatio() == ratio)
         return m_layer;
-    if (m_layer.size() != pixels)
-        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_layer.setDevicePixelRatio(ratio);
-    m_layer.fill(Qt::transparent);
     const QRectF canvas = canvasRect();
+    const FloorPlanDocument &document = m_model.document();
+    FloorPainter plan(document.items(), document.zones(), m_model.pendingPoints());
+    plan.setHiddenItem(hiddenItem);
+    // The ground (grid and zones) stays while only items change.
+    if (!m_groundValid || m_ground.size() != pixels || m_ground.devicePixelRatio() != ratio) {
+        if (m_ground.size() != pixels)
+            m_ground = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_ground.setDevicePixelRatio(ratio);
+        m_ground.fill(Qt::transparent);
+        if (!canvas.isEmpty()) {
+            QPainter painter(&m_ground);
+            painter.translate(canvas.topLeft());
+            plan.paintGround(painter, canvas.size());
+        }
+        m_groundValid = true;
+    }
+    m_layer = m_ground.copy();
+    m_layer.setDevicePixelRatio(ratio);
     if (!canvas.isEmpty()) {
         QPainter painter(&m_layer);
         painter.translate(canvas.topLeft());
-        const FloorPlanDocument &document = m_model.document();
-        FloorPainter plan(document.items(), document.zones(), m_model.pendingPoints());
-        plan.setHiddenItem(hiddenItem);
-        plan.paint(painter, canvas.size());
+        plan.paintTop(painter, canvas.size());
+        // Names of elements long gone are not kept for ever.
+        if (m_labelWidths.size() > 2 * (document.items().size() + document.zones().size()) + 256)
+            m_labelWidths.clear();
         FloorLabelPainter names(document.items(), document.zones());
         names.setHiddenItem(hiddenItem);
+        names.setWidthCache(&m_labelWidths);
         names.paint(painter, canvas.size());
     }
     m_layerValid = true;

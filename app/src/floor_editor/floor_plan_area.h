@@ -20,6 +20,7 @@
 
 #include "floor_editor/floor_editor_model.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
@@ -45,8 +46,9 @@ public:
 
     // Places the canvas for the present plan size; call after a change.
     void refresh();
-    // The plan (items, zones, corners or size) changed: draw it anew.
-    void planChanged();
+    // The plan changed: draw it anew. Only items changed: the ground under
+    // them (grid and zones) is kept.
+    void planChanged(bool onlyItems = false);
     // Only the selection changed: redraw its outline.
     void selectionChanged() { update(); }
 
@@ -92,8 +94,11 @@ private:
     std::optional<Drag> m_drag;
     std::optional<FloorSelection> m_hovered;
 
+    QImage m_ground;
+    bool m_groundValid = false;
     QImage m_layer;
     bool m_layerValid = false;
+    QHash<QString, qreal> m_labelWidths;
     qsizetype m_layerHiddenItem = -1;
     int m_layerBuilds = 0;
 };

@@ -34,11 +34,6 @@ std::optional<FloorZone> FloorZone::fromJson(nlohmann::ordered_json value)
     return FloorZone(std::move(value));
 }
 
-std::optional<QString> FloorZone::name() const
-{
-    return FloorJson::stringMember(m_json, "name");
-}
-
 std::optional<QString> FloorZone::type() const
 {
     return FloorJson::stringMember(m_json, "type");
@@ -48,6 +43,7 @@ void FloorZone::readDrawingMembers()
 {
     const auto type = m_json.find("type");
     m_noGo = type != m_json.end() && type->is_string() && type->get_ref<const std::string &>() == "No-go zone";
+    m_name = FloorJson::stringMember(m_json, "name");
     m_points.reset();
     const auto found = m_json.find("points");
     if (found == m_json.end() || !found->is_array())

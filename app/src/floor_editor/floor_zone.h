@@ -23,7 +23,7 @@ public:
 
     const nlohmann::ordered_json &json() const { return m_json; }
 
-    std::optional<QString> name() const;
+    std::optional<QString> name() const { return m_name; }
     std::optional<QString> type() const;
     // The corners, absent unless "points" is an array whose every element is
     // an array of exactly two finite numbers. Read once when the zone is made.
@@ -42,5 +42,6 @@ private:
 
     nlohmann::ordered_json m_json;
     std::optional<QList<QPointF>> m_points;
+    std::optional<QString> m_name;
     bool m_noGo = false;
 };
