@@ -11,11 +11,15 @@ using std::chrono::milliseconds;
 class SignInThrottleTest : public ServerFixture
 {
 protected:
-    Reply login(const std::string &username, const std::string &password, std::string *retryAfter = nullptr)
+    Reply login(const std::string &username, const std::string &password, std::string *retryAfter = nullptr,
+                const std::string &forwardedFor = "")
     {
         httplib::Client client("127.0.0.1", m_port);
-        const auto result = client.Post("/api/auth/login", Json{{"username", username}, {"password", password}}.dump(),
-                                        "application/json");
+        httplib::Headers headers;
+        if (!forwardedFor.empty())
+            headers.emplace("X-Forwarded-For", forwardedFor);
+        const auto result = client.Post("/api/auth/login", headers,
+                                        Json{{"username", username}, {"password", password}}.dump(), "application/json");
         Reply reply;
         if (!result)
             return reply;
@@ -64,6 +68,26 @@ TEST_F(SignInThrottleTest, OneAddressGuessingAtManyUsersIsBlocked)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(login("guess-" + std::to_string(i), "password").status, 401) << i;
     EXPECT_EQ(login("alice", alphaPassword).status, 429);
+}
+
+TEST_F(SignInThrottleTest, BehindATrustedProxyTheForwardedClientIsCounted)
+{
+    m_config.signInThrottle.perAddress = 2;
+    m_config.trustedProxies = {"127.0.0.1"};
+    start();
+    EXPECT_EQ(login("guess-1", "password", nullptr, "198.51.100.1, 203.0.113.9").status, 401);
+    EXPECT_EQ(login("guess-2", "password", nullptr, "203.0.113.9").status, 401);
+    EXPECT_EQ(login("alice", alphaPassword, nullptr, "203.0.113.9").status, 429);
+    // Another client behind the same proxy is not held up.
+    EXPECT_EQ(login("alice", alphaPassword, nullptr, "203.0.113.10").status, 200);
+
+    // From a peer that is not trusted the header is the client's own word.
+    stop();
+    m_config.trustedProxies.clear();
+    start();
+    EXPECT_EQ(login("guess-3", "password", nullptr, "192.0.2.1").status, 401);
+    EXPECT_EQ(login("guess-4", "password", nullptr, "192.0.2.2").status, 401);
+    EXPECT_EQ(login("alice", alphaPassword, nullptr, "192.0.2.3").status, 429);
 }
 
 TEST_F(SignInThrottleTest, BlocksGrowAndAreSharedByEveryInstanceOfTheDatabase)
