@@ -1,5 +1,7 @@
 #include "floor_editor/floor_plan_area.h"
 
+#include "floor_editor/plan_description.h"
+
 #include "floor_editor/floor_label_painter.h"
 #include "floor_editor/floor_painter.h"
 #include "ui/icon_glyphs.h"
@@ -51,8 +53,14 @@ QRectF FloorPlanArea::canvasRect() const
     return FloorEditorModel::canvasRect(size(), document.planWidth(), document.planLength());
 }
 
+void FloorPlanArea::describe()
+{
+    m_canvas->setAccessibleDescription(planDescription(m_model));
+}
+
 void FloorPlanArea::refresh()
 {
+    describe();
     const QRectF before = m_canvas->geometry();
     placeCanvas();
     if (m_canvas->geometry() != before)
@@ -62,6 +70,7 @@ void FloorPlanArea::refresh()
 
 void FloorPlanArea::planChanged(bool onlyItems)
 {
+    describe();
     m_layerValid = false;
     if (!onlyItems)
         m_groundValid = false;

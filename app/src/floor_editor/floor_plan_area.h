@@ -50,7 +50,11 @@ public:
     // them (grid and zones) is kept.
     void planChanged(bool onlyItems = false);
     // Only the selection changed: redraw its outline.
-    void selectionChanged() { update(); }
+    void selectionChanged()
+    {
+        describe();
+        update();
+    }
 
 signals:
     void tapped(QPointF point);
@@ -66,6 +70,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The canvas's accessible description follows what it shows.
+    void describe();
     struct Drag
     {
         qsizetype index = 0;

@@ -146,6 +146,9 @@ QWidget *FloorStats::buildPlanView()
 {
     auto *scroll = new QScrollArea(body());
     scroll->setObjectName(QStringLiteral("site-info-scroll"));
+    // Read-only text: the scroll area is the stop that scrolls it from the
+    // keyboard, named and framed when focused.
+    scroll->setAccessibleName(QStringLiteral("Level ") + QString::number(m_level) + QStringLiteral(" site info"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

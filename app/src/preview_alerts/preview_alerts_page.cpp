@@ -140,6 +140,7 @@ void PreviewAlertsPage::buildView()
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("alerts-content"));
+    content->setAccessibleName(tr("Simulated alerts"));
     content->setAttribute(Qt::WA_StyledBackground);
     content->setStyleSheet(QString::fromLatin1(contentStyle));
     // Holds the focus while the trigger is disabled (see simulateAlert).

@@ -37,7 +37,7 @@ RefreshList::RefreshList(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_content);
-    m_scroll->setFocusPolicy(Qt::ClickFocus);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // holds the focus for the list, no stop of its own
     setFocusProxy(m_scroll);
 
     auto *layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "ui/title_bar.h"
 
 #include "ui/glyph_icon.h"
+#include "ui/screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +52,10 @@ void TitleBar::setTitle(const QString &title)
 {
     m_title->setText(title);
     m_title->setAccessibleName(title);
+    // The screen holds the focus at times (while a control of it is
+    // disabled); a screen reader then names it by its title.
+    if (auto *screen = qobject_cast<Screen *>(parentWidget()))
+        screen->setAccessibleName(title);
 }
 
 QString TitleBar::title() const

@@ -8,6 +8,7 @@
 #include "ui/navigation_stack.h"
 #include "ui/title_bar.h"
 #include "velmar_desktop/building_canvas.h"
+#include "velmar_desktop/building_description.h"
 #include "velmar_desktop/building_panel.h"
 #include "velmar_desktop/desktop_controls.h"
 #include "velmar_desktop/desktop_header.h"
@@ -58,6 +59,7 @@ VelmarDesktop::VelmarDesktop(QString apiUrl, QWidget *parent)
     , m_apiUrl(std::move(apiUrl))
 {
     setObjectName(QStringLiteral("velmar-desktop"));
+    setAccessibleName(QStringLiteral("Velmar"));
     titleBar()->hide();
     QPalette dark = palette();
     dark.setColor(QPalette::Window, QColor::fromRgba(DesktopColours::background));
@@ -301,6 +303,10 @@ void VelmarDesktop::redraw()
                                activeAlerts, m_infoMode ? m_selectedLevel : std::nullopt);
     m_buildingPanel->setupBar()->showState(m_selectedLevel, m_infoMode);
     m_sidePanel->showState(selected, m_site.loadSkipped());
+    BuildingCanvas *canvas = m_buildingPanel->canvas();
+    canvas->setAccessibleDescription(buildingDescription(
+        {m_selectedLevel, selected, m_site.marks().get(), m_simulation->simulatedCounts().get(), activeAlerts,
+         demonstration}));
     refreshSummary();
     m_buildingPanel->canvas()->refresh();
 }

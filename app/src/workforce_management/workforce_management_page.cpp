@@ -125,6 +125,7 @@ WorkforceManagementPage::WorkforceManagementPage(OrvelApiClient *client, QString
 
     m_list = new RefreshList(body());
     m_list->setObjectName(QStringLiteral("workforce-list"));
+    m_list->setAccessibleName(tr("Workers"));
     if (QLayout *rows = m_list->scrollArea()->widget()->layout())
         rows->setContentsMargins(0, 0, 0, kListFootRoom);
     layout->addWidget(m_list, 1);

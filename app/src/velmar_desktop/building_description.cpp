@@ -1,0 +1,32 @@
+#include "velmar_desktop/building_description.h"
+
+#include <QStringList>
+
+QString buildingDescription(const BuildingSight &sight)
+{
+    QStringList sentences;
+    sentences << (sight.selectedLevel ? QStringLiteral("Four levels, level %1 selected.").arg(*sight.selectedLevel)
+                                      : QStringLiteral("Four levels, all shown."));
+    if (sight.selectedMark)
+        sentences << QStringLiteral("Selected pin: %1.").arg(*sight.selectedMark);
+    QMap<int, int> pins;
+    if (sight.marks) {
+        for (const Mark &mark : *sight.marks)
+            ++pins[mark.level];
+    }
+    QStringList levels;
+    for (int level = 4; level >= 1; --level) {
+        const int workers = sight.simulated ? sight.simulated->value(level) : 0;
+        levels << QStringLiteral("level %1: %2 pins, %3 simulated workers")
+                      .arg(level)
+                      .arg(pins.value(level))
+                      .arg(workers);
+    }
+    sentences << levels.join(QStringLiteral("; ")) + QLatin1Char('.');
+    if (sight.activeAlerts > 0)
+        sentences << QStringLiteral("%1 active simulated alerts.").arg(sight.activeAlerts);
+    if (sight.demonstration)
+        sentences << QStringLiteral("The five-minute demonstration is running.");
+    sentences << QStringLiteral("Drag to rotate, pinch or Ctrl + wheel to zoom, tap a pin to select it.");
+    return sentences.join(QLatin1Char(' '));
+}

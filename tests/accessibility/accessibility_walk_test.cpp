@@ -1,0 +1,224 @@
+#include "floor_editor/floor_editor.h"
+#include "floor_stats/floor_stats.h"
+#include "floor_workers/floor_workers.h"
+#include "key_value_store.h"
+#include "people_connection/people_connection_page.h"
+#include "preview_alerts/preview_alert_store.h"
+#include "preview_alerts/preview_alerts_page.h"
+#include "test_support.h"
+#include "accessible_actions.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigation_stack.h"
+#include "velmar_desktop/velmar_desktop.h"
+#include "worker_simulation/simulation_holder.h"
+#include "workforce_management/workforce_management_page.h"
+#include "workforce_management/workforce_person_row.h"
+
+#include <QPushButton>
+
+#include <httplib.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+QString describe(QAccessibleInterface *iface)
+{
+    QObject *object = iface->object();
+    QString text = object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("?");
+    if (object && !object->objectName().isEmpty())
+        text += QLatin1Char('#') + object->objectName();
+    return text;
+}
+
+// What a screen reader can reach below `top` (hidden parts left out) that
+// takes the focus but has no name or no role.
+QStringList unnamedFocusable(QWidget *top, int *reached = nullptr)
+{
+    QStringList found;
+    int focusable = 0;
+    std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *iface, int depth) {
+        if (!iface || depth > 80 || iface->state().invisible)
+            return;
+        if (iface->state().focusable) {
+            ++focusable;
+            if (iface->text(QAccessible::Name).trimmed().isEmpty())
+                found << describe(iface) + QStringLiteral(" has no name");
+            if (iface->role() == QAccessible::NoRole)
+                found << describe(iface) + QStringLiteral(" has no role");
+        }
+        for (int i = 0; i < iface->childCount(); ++i)
+            walk(iface->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(top), 0);
+    if (reached)
+        *reached = focusable;
+    return found;
+}
+
+// The Tab stops of the window, in order, each as seen by assistive
+// technology: a stop nobody can see or name is a hidden one.
+QStringList hiddenTabStops(QWidget *window)
+{
+    QStringList found;
+    QWidget *widget = window;
+    for (int guard = 0; guard < 2000; ++guard) {
+        widget = widget->nextInFocusChain();
+        if (widget == window)
+            break;
+        const bool stop = (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
+                          && !widget->focusProxy();
+        if (!stop)
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+            found << (iface ? describe(iface) : QString::fromLatin1(widget->metaObject()->className()));
+    }
+    return found;
+}
+
+// A people server with one site: one worker holding a tracker, one without,
+// two companies and a free tracker.
+class WorkforceServer
+{
+public:
+    WorkforceServer()
+    {
+        m_server.Get(R"(/api/site-controls/.*/workforce)", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content(
+                R"({"capability":"orvel-workforce-v2",)"
+                R"("contractors":[{"id":"c-1","name":"Voltline"},{"id":"c-2","name":"Hoist Co"}],)"
+                R"("people":[{"id":"p-1","personRef":"W-1","displayName":"Ana Ruiz","contractorId":"c-1"},)"
+                R"({"id":"p-2","personRef":"W-2","displayName":"Ben Okafor","contractorId":"c-2"}],)"
+                R"("devices":[{"id":"d-1","mac":"AA:BB:CC:DD:EE:01","label":"Brisel 1"},)"
+                R"({"id":"d-2","mac":"AA:BB:CC:DD:EE:02","label":"Brisel 2"}],)"
+                R"("assignments":[{"id":"a-1","personId":"p-1","deviceId":"d-1","status":"active"}]})",
+                "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~WorkforceServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+class AccessibilityWalk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KeyValueStore *store = runTask(KeyValueStore::open());
+        ASSERT_TRUE(runTask(store->setString(
+            QStringLiteral("velmar.floor.preview.v1.2"),
+            QStringLiteral(R"({"width":20,"length":15,"items":[{"name":"Main board","type":"DB board","x":0.5,)"
+                           R"("y":0.5}],"zones":[{"name":"Pit","type":"No-go zone","points":[[0,0],[0.3,0],[0.3,0.3]]}]})"))));
+        ASSERT_TRUE(runTask(store->setStringList(FloorWorkers::storageKey(2), {QStringLiteral("Anna")})));
+        stack.resize(1280, 800);
+        stack.show();
+        stack.activateWindow();
+    }
+
+    // Shows the screen on the stack and checks what assistive technology
+    // reaches on it, and its Tab stops.
+    void check(const char *name, Screen *screen, const std::function<bool()> &ready = [] { return true; })
+    {
+        SCOPED_TRACE(name);
+        if (!stack.root())
+            stack.setRoot(screen);
+        else
+            pushes.push_back(stack.push(screen));
+        ASSERT_TRUE(waitUntil(ready)) << name << " did not get ready";
+        QCoreApplication::processEvents();
+        int reached = 0;
+        EXPECT_EQ(unnamedFocusable(&stack, &reached), QStringList()) << name;
+        EXPECT_GE(reached, 3) << name << ": the walk saw too little";
+        EXPECT_EQ(hiddenTabStops(&stack), QStringList()) << name;
+    }
+
+    NavigationStack stack;
+    std::vector<QCoro::Task<QVariant>> pushes;
+};
+
+} // namespace
+
+TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryScreenHasANameAndARole)
+{
+    check("desktop", new VelmarDesktop(QStringLiteral("https://people.example")));
+
+    auto *editor = new FloorEditor(2);
+    check("floor editor", editor, [&] { return editor->model().isLoaded(); });
+    editor->close();
+
+    auto *stats = new FloorStats(2);
+    check("site info", stats, [&] { return !stats->findChild<QWidget *>(QStringLiteral("busy-indicator"))
+                                           || !stats->findChild<QWidget *>(QStringLiteral("busy-indicator"))->isVisible(); });
+    stats->close();
+
+    SimulationHolder holder;
+    auto *workers = new FloorWorkers(2, false, &holder, [](const QString &, bool) {}, &stack);
+    check("floor workers", workers, [&] { return !workers->state().loading; });
+    workers->close();
+
+    PreviewAlertStore alerts;
+    check("alerts", new PreviewAlertsPage(&alerts, 2));
+    stack.top()->close();
+
+    check("sign-in", new PeopleConnectionPage(QStringLiteral("https://people.example")));
+    stack.top()->close();
+
+    WorkforceServer server;
+    OrvelApiClient client(server.url());
+    client.setToken(QStringLiteral("t"));
+    auto *workforce = new WorkforceManagementPage(&client, QStringLiteral("site"), []() -> QCoro::Task<> { co_return; });
+    check("workforce", workforce, [&] { return !workforce->state().loading && !workforce->personRows().empty(); });
+
+    // The sheet and dialogs, opened as a screen reader would: by their
+    // controls' Press action.
+    const auto shownDialog = [&]() -> ModalDialog * {
+        for (ModalDialog *dialog : workforce->findChildren<ModalDialog *>())
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *()> control;
+    } openers[] = {
+        {"tracker sheet", [&]() -> QWidget * { return workforce->personRows()[0]; }},
+        {"add worker", [&]() -> QWidget * { return workforce->addWorkerButton(); }},
+        {"use existing worker", [&]() -> QWidget * { return workforce->useExistingButton(); }},
+    };
+    for (const auto &opener : openers) {
+        SCOPED_TRACE(opener.name);
+        ASSERT_TRUE(waitUntil([&] { return !workforce->state().loading && opener.control()->isEnabled(); }));
+        ASSERT_TRUE(doAccessibleAction(opener.control(), QAccessibleActionInterface::pressAction()));
+        ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
+        QCoreApplication::processEvents();
+        ModalDialog *dialog = shownDialog();
+        int reached = 0;
+        EXPECT_EQ(unnamedFocusable(dialog, &reached), QStringList()) << opener.name;
+        EXPECT_GE(reached, 2) << opener.name << ": the walk saw too little";
+        EXPECT_EQ(hiddenTabStops(dialog), QStringList()) << opener.name;
+        dialog->dismiss();
+        ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
+    }
+    client.dispose();
+}
