@@ -1,4 +1,5 @@
 #include "velmar_desktop/building_canvas.h"
+#include "theme/orvel_theme.h"
 
 #include <QColor>
 #include <QNativeGestureEvent>
@@ -349,12 +350,12 @@ TEST_F(CanvasFixture, KeyboardTurnsAndZooms)
     EXPECT_EQ(changed.count(), 6);
 }
 
-TEST_F(CanvasFixture, FramedInTheAccentOnlyWhenReachedWithTab)
+TEST_F(CanvasFixture, FramedInTheFocusRingOnlyWhenReachedWithTab)
 {
     m_canvas.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_canvas));
     const auto edgeColour = [this] { return QColor(m_canvas.grab().toImage().pixel(540, 1)); };
-    const QColor accent(0xFF4AD5E9);
+    const QColor accent = QColor::fromRgba(orvelFocusRingOnDark);
 
     const std::vector<std::pair<Qt::FocusReason, bool>> cases = {
         {Qt::TabFocusReason, true},
@@ -414,13 +415,13 @@ TEST_F(CanvasFixture, KeyboardStepsThroughVisiblePinsAndEnterSelects)
     }
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("over\nCable \u00B7 Level 1"));
-    // The reached pin is ringed in the accent colour.
+    // The reached pin is ringed in the focus colour.
     const QPointF ring = anchorOf(1) + QPointF(20, -1);
     const QImage shot = m_canvas.grab().toImage();
     bool accent = false;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-            accent = accent || QColor(shot.pixel(ring.toPoint() + QPoint(dx, dy))) == QColor(0xFF4AD5E9);
+            accent = accent || QColor(shot.pixel(ring.toPoint() + QPoint(dx, dy))) == QColor::fromRgba(orvelFocusRingOnDark);
     EXPECT_TRUE(accent);
     EXPECT_TRUE(tapped.isEmpty());
 

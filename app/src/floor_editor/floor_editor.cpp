@@ -37,10 +37,10 @@ const char *const titleBarStyle
       // The light toolkit's hover panel would hide the white back arrow.
       "QToolButton#back { background: transparent; border: none; border-radius: 8px; padding: 4px; }"
       "QToolButton#back:hover { background-color: #173B4E; }"
-      "QToolButton#back:focus { border: 2px solid #4AD5E9; padding: 2px; }"
+      "QToolButton#back:focus { border: 2px solid #FFB870; padding: 2px; }"
       "QToolButton[role=\"floorAction\"] { background: transparent; border: none; border-radius: 8px; padding: 4px; }"
       "QToolButton[role=\"floorAction\"]:hover { background-color: #173B4E; }"
-      "QToolButton[role=\"floorAction\"]:focus { border: 2px solid #4AD5E9; padding: 2px; }"
+      "QToolButton[role=\"floorAction\"]:focus { border: 2px solid #FFB870; padding: 2px; }"
       "QPushButton#save-floor { background-color: #4AD5E9; color: #071625; border: none;"
       "  border-radius: 12px; padding: 8px 16px; font-weight: 700; }"
       "QPushButton#save-floor:focus { border: 2px solid #FFFFFF; }"
@@ -62,12 +62,12 @@ const char *const pagesStyle
       "QLabel[role=\"unit\"] { color: #91AABD; }"
       "QLineEdit { background-color: #102A3D; color: #FFFFFF; border: 1px solid #345064;"
       "  border-radius: 12px; padding: 9px 12px; selection-background-color: #216184; }"
-      "QLineEdit:focus { border: 2px solid #4AD5E9; }"
+      "QLineEdit:focus { border: 2px solid #FFB870; }"
       "QPushButton[role=\"outlined\"] { background: transparent; color: #C1D4DF;"
       "  border: 1px solid #345064; border-radius: 12px; padding: 8px 12px; font-weight: 700; }"
       "QPushButton[role=\"accent\"] { background-color: #4AD5E9; color: #071625; border: none;"
       "  border-radius: 12px; padding: 8px 12px; font-weight: 700; }"
-      "QPushButton[role=\"outlined\"]:focus { border: 2px solid #4AD5E9; }"
+      "QPushButton[role=\"outlined\"]:focus { border: 2px solid #FFB870; }"
       "QPushButton[role=\"accent\"]:focus { border: 2px solid #FFFFFF; }"
       "QFrame[role=\"placedRow\"] { background-color: #102A3D; border: 1px solid #1E4055;"
       "  border-radius: 12px; }"
@@ -76,7 +76,7 @@ const char *const pagesStyle
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"
       "QToolButton { border: none; border-radius: 8px; padding: 4px; }"
-      "QToolButton:focus { border: 2px solid #4AD5E9; }"
+      "QToolButton:focus { border: 2px solid #FFB870; }"
       "QToolButton:hover { background-color: #173B4E; }";
 
 } // namespace

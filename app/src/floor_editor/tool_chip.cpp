@@ -1,5 +1,6 @@
 #include "floor_editor/tool_chip.h"
 
+#include "theme/orvel_theme.h"
 #include "ui/icon_glyphs.h"
 
 #include <QFontMetrics>
@@ -50,8 +51,11 @@ void ToolChip::paintEvent(QPaintEvent *)
     if (isDown())
         fill = selectedFill.lighter(120);
     painter.setBrush(fill);
-    const QColor border = selected || hasFocus() ? accent : outline;
-    painter.setPen(QPen(border, hasFocus() ? 2 : 1));
+    painter.setPen(QPen(selected ? accent : outline, 1));
+    if (hasFocus()) {
+        // The focus ring of its own, so focus never looks like the selection.
+        painter.setPen(QPen(QColor::fromRgba(orvelFocusRingOnDark), 2));
+    }
     painter.drawRoundedRect(area, radius, radius);
 
     QColor text = selected ? accent : ink;

@@ -149,6 +149,8 @@ QWidget *FloorStats::buildPlanView()
     // Read-only text: the scroll area is the stop that scrolls it from the
     // keyboard, named and framed when focused.
     scroll->setAccessibleName(QStringLiteral("Level ") + QString::number(m_level) + QStringLiteral(" site info"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#site-info-scroll { border: 2px solid transparent; }"
+                                         "QScrollArea#site-info-scroll:focus { border-color: #FFB870; }"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -37,7 +37,7 @@ const char *const contentStyle
       "QLabel[role=\"history\"] { color: #91AABD; }"
       "QComboBox { background-color: #0D2234; color: #FFFFFF; border: 1px solid #345064;"
       "  border-radius: 12px; padding: 10px 36px 10px 14px; combobox-popup: 0; }"
-      "QComboBox:focus { border: 2px solid #4AD5E9; }"
+      "QComboBox:focus { border: 2px solid #FFB870; }"
       "QComboBox:disabled { color: #91AABD; }"
       "QComboBox::drop-down { subcontrol-origin: margin; width: 32px; border: none;"
       "  background: transparent; }"

@@ -153,6 +153,12 @@ struct OrvelTheme
 
 inline constexpr QRgb orvelSeedColor = 0xFF216184;
 
+// The keyboard focus ring: its own colour, never the selection's accent or
+// outline, and at least 3:1 against the surface it is drawn on (light
+// surfaces and the navy title bars; the dark screens and their panels).
+inline constexpr QRgb orvelFocusRing = 0xFFC2410C;
+inline constexpr QRgb orvelFocusRingOnDark = 0xFFFFB870;
+
 // A tone (0 black .. 100 white) of a key colour: its hue, its saturation
 // scaled by `saturationScale`, and the tone as HSL lightness. This simple rule
 // stands in for a full tonal palette for the roles not fixed by hand.

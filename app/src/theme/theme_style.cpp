@@ -104,8 +104,8 @@ QString themeStyleSheet(const OrvelTheme &t)
     s += QStringLiteral("QPushButton:hover { background: %1; }\n")
              .arg(css(c.primary.lighter(112)));
     s += QStringLiteral("QPushButton:pressed { background: %1; }\n").arg(css(c.primary.darker(115)));
-    s += QStringLiteral("QPushButton:focus { outline: none; border: 2px solid %1; }\n")
-             .arg(css(c.onPrimaryContainer));
+    const QColor ring = QColor::fromRgba(orvelFocusRing);
+    s += QStringLiteral("QPushButton:focus { outline: none; border: 2px solid %1; }\n").arg(css(ring));
     s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
              .arg(css(disabledFill), css(disabledText));
     // A button busy with its own action (its label says so, e.g.
@@ -117,12 +117,18 @@ QString themeStyleSheet(const OrvelTheme &t)
     s += QStringLiteral("TitleBar QToolButton { background: transparent; border: 2px solid transparent; "
                         "border-radius: 8px; padding: 2px; }\n"
                         "TitleBar QToolButton:hover { background: rgba(127, 127, 127, 64); }\n"
-                        "TitleBar QToolButton:focus { border-color: #4AD5E9; }\n");
+                        "TitleBar QToolButton:focus { border-color: %1; }\n")
+             .arg(css(ring));
     s += buttonRules(QStringLiteral("QPushButton[role=\"outlined\"]"), t.outlinedButton,
                      QStringLiteral("background: transparent; color: %1; border: 1px solid %2;")
                          .arg(css(c.primary), css(c.outline)));
     s += QStringLiteral("QPushButton[role=\"outlined\"]:hover { background: %1; }\n")
              .arg(css(c.primaryContainer));
+    // After the outlined rule, or its 1-wide outline would hide the focus.
+    s += QStringLiteral("QPushButton[role=\"outlined\"]:focus { border: 2px solid %1; padding: %2px %3px; }\n")
+             .arg(css(ring))
+             .arg(t.outlinedButton.paddingUpDown - 1)
+             .arg(t.outlinedButton.paddingAcross - 1);
     s += QStringLiteral("QPushButton[role=\"outlined\"]:disabled { background: transparent; "
                         "color: %1; border-color: %2; }\n")
              .arg(css(disabledText), css(disabledFill));

@@ -1,5 +1,7 @@
 #include "ui/chip.h"
 
+#include "theme/orvel_theme.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,7 +59,9 @@ void Chip::paintEvent(QPaintEvent *)
     if (isDown())
         fill = kSelectedFill.darker(106);
     painter.setBrush(fill);
-    painter.setPen(QPen(selected ? kSelectedOutline : kOutline, hasFocus() ? 2 : 1));
+    // Focus has a ring of its own; the outline tells the selection.
+    painter.setPen(hasFocus() ? QPen(QColor::fromRgba(orvelFocusRing), 2)
+                              : QPen(selected ? kSelectedOutline : kOutline, 1));
     painter.drawRoundedRect(area, radius, radius);
 
     QColor ink = kText;

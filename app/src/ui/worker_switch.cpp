@@ -1,5 +1,7 @@
 #include "ui/worker_switch.h"
 
+#include "theme/orvel_theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -33,7 +35,7 @@ void WorkerSwitch::paintEvent(QPaintEvent *)
         border.setAlphaF(0.35);
     }
     if (hasFocus()) {
-        painter.setPen(QPen(Qt::white, 2));
+        painter.setPen(QPen(QColor::fromRgba(orvelFocusRingOnDark), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 2, -1, -2), radius + 3, radius + 3);
     }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include "theme/orvel_theme.h"
 #include "ui/plain_text_tool_tip.h"
 
 #include <QAbstractScrollArea>
@@ -22,7 +23,7 @@ namespace {
 // One wheel notch zooms by this factor.
 constexpr double wheelZoomFactor = 1.1;
 // The frame of a canvas reached from the keyboard.
-const QColor keyboardFocusColour(0xFF4AD5E9);
+const QColor keyboardFocusColour(orvelFocusRingOnDark);
 // A key press turns as far as a drag of this many pixels.
 constexpr double keyDragPixels = 12.5;
 // The ring around the pin reached from the keyboard (the pin spans 17 above

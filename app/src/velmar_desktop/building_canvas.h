@@ -22,7 +22,7 @@ class QTouchEvent;
 // - a press and release that does not move beyond the drag distance is a
 //   tap, which selects the pin under it;
 // - Left/Right turn and +/- zoom from the keyboard; reached with Tab, the
-//   canvas is framed in the accent colour;
+//   canvas is framed in the focus ring colour;
 // - Down/Up step through the visible pins (the canvas stays one Tab stop),
 //   ringing the pin and showing its tool tip, and Enter or Space selects it;
 //   Escape lets go of the pin;

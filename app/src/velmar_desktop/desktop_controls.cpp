@@ -1,5 +1,6 @@
 #include "velmar_desktop/desktop_controls.h"
 
+#include "theme/orvel_theme.h"
 #include "ui/colour_chip.h"
 #include "ui/glyph_icon.h"
 
@@ -86,8 +87,9 @@ void setHighlighted(QAbstractButton *button, bool highlighted, const ToggleColou
         QStringLiteral("%1 { color: %2; border: 1px solid %3; background: %4; border-radius: 12px;"
                        " padding: 6px 14px; }"
                        "%1:hover { border-color: %5; }"
-                       "%1:focus { border: 2px solid %5; }")
-            .arg(selector, css(text), css(border), backgroundCss(fill), css(DesktopColours::accent)));
+                       "%1:focus { border: 2px solid %6; }")
+            .arg(selector, css(text), css(border), backgroundCss(fill), css(DesktopColours::accent),
+                 css(orvelFocusRingOnDark)));
 }
 
 bool isHighlighted(const QAbstractButton *button)
@@ -143,7 +145,8 @@ QToolButton *icon(Glyph glyph, const QString &accessibleName, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid #345064; border-radius: 12px; background: #102A3D; }"
-        "QToolButton:hover, QToolButton:focus { border: 2px solid #4AD5E9; }"
+        "QToolButton:hover { border: 2px solid #4AD5E9; }"
+        "QToolButton:focus { border: 2px solid #FFB870; }"
         "QToolButton:pressed { background: #173B4E; }"));
     return button;
 }

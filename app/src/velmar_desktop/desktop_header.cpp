@@ -54,7 +54,7 @@ DesktopHeader::DesktopHeader(QWidget *parent)
     m_alerts->setStyleSheet(QStringLiteral(
         "QToolButton { border: none; border-radius: 22px; background: transparent; }"
         "QToolButton:hover { background: #173B4E; }"
-        "QToolButton:focus { border: 2px solid #4AD5E9; }"));
+        "QToolButton:focus { border: 2px solid #FFB870; }"));
     connect(m_alerts, &QToolButton::clicked, this, &DesktopHeader::alertsRequested);
     m_badge = new Badge(m_alerts);
     row->addWidget(m_alerts);

@@ -1,5 +1,6 @@
 #include "velmar_desktop/velmar_logo_mark.h"
 
+#include "theme/orvel_theme.h"
 #include "ui/icon_glyphs.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ void VelmarLogoMark::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x4A, 0xD5, 0xE9), 2));
+    painter.setPen(QPen(QColor::fromRgba(orvelFocusRingOnDark), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
 }

@@ -1,5 +1,7 @@
 #include "workforce_management/workforce_person_row.h"
 
+#include "theme/orvel_theme.h"
+
 #include "ui/icon_glyphs.h"
 
 #include <QFontMetrics>
@@ -73,7 +75,7 @@ void WorkforcePersonRow::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), wash);
     }
     if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setPen(QPen(QColor::fromRgba(orvelFocusRing), 2));
         painter.drawRect(rect().adjusted(1, 1, -1, -1));
     }
 
