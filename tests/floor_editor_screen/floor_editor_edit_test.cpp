@@ -30,6 +30,7 @@ TEST_F(FloorEditorScreenTest, UndoRedoFromKeysAndTitleBarAndSavedStateFollows)
     chooseTool("tool-cable");
     clickPlan({0.2, 0.2});
     answerName(QStringLiteral("First"));
+    EXPECT_TRUE(undo->isEnabled()); // from the first change on
     clickPlan({0.8, 0.8});
     answerName(QStringLiteral("Second"));
     EXPECT_TRUE(undo->isEnabled());

@@ -265,8 +265,10 @@ std::optional<QString> FloorEditorModel::selectedName() const
 
 void FloorEditorModel::record(FloorPlanEdit edit)
 {
-    apply(edit);
+    // Recorded first, so that whoever hears of the change can already undo it.
+    const FloorPlanEdit applied = edit;
     m_history.record(std::move(edit));
+    apply(applied);
 }
 
 void FloorEditorModel::apply(const FloorPlanEdit &edit)

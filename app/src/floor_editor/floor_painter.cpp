@@ -92,7 +92,7 @@ public:
             scratch.drawPolygon(points.constData(), int(points.size()));
         }
         const qreal oldOpacity = painter.opacity();
-        painter.setOpacity(opacity);
+        painter.setOpacity(oldOpacity * opacity);
         inDevicePixels(painter, [&] {
             painter.drawImage(bounds.topLeft(), m_scratch, QRect(QPoint(0, 0), bounds.size()));
         });
