@@ -1,17 +1,36 @@
-// Painting and picking of the building view must grow linearly with the
-// number of marks; a paint of 1,000 marks has to fit in a 16 ms frame.
+// Painting and picking of the building view, side by side with a floor: the
+// same picture drawn the fastest plain way with QPainter (the building's
+// faces, grid, window lines and worker panels, then one pre-rendered pin
+// image copied per pin, onto a cleared image), so the ratio of the two shows
+// what the painter's own work costs. Both grow linearly with the marks.
+//
+//  - Paint: a repaint of an unchanged view (hover, selection, alerts).
+//  - Drag: every frame turned a little further, as a drag does.
+//  - DragCanvas: the canvas widget itself, one mouse move and one repaint
+//    per frame, everything the program does for a move.
+#include "velmar_desktop/building_canvas.h"
 #include "velmar_desktop/building_painter.h"
 
+#include "ui/icon_glyphs.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
 const QSizeF canvasSize(1080, 840);
+constexpr double startRotation = 2.55;
+// Turn of one drag frame: a move of 3 logical pixels.
+constexpr double dragStep = 3 * 0.008;
 
-// Marks spread over the four levels and all marker kinds, with a few
-// selected and alerted ones, as a busy site would have.
+// Marks spread over the four levels and all marker kinds, as a busy site
+// would have.
 MarkListPtr makeMarks(int count)
 {
     MarkList marks;
@@ -30,56 +49,279 @@ MarkListPtr makeMarks(int count)
     return std::make_shared<const MarkList>(std::move(marks));
 }
 
-BuildingPainter makePainter(double rotation, const MarkListPtr &marks)
+// Alerts on `count` of the marks, spread through the list.
+std::shared_ptr<const QSet<QString>> makeAlerts(const MarkList &marks, int count)
 {
-    auto alerts = std::make_shared<const QSet<QString>>(
-        QSet<QString>{QStringLiteral("Item 3 \u00B7 Level 4"), QStringLiteral("Item 8 \u00B7 Level 1")});
-    auto counts = std::make_shared<const QMap<int, int>>(QMap<int, int>{{1, 2}, {2, 1}, {3, 0}, {4, 1}});
-    auto names = std::make_shared<const LevelNames>(
-        LevelNames{{1, NameSet({"Anna", "Ben"})}, {2, NameSet({"Cara"})}, {3, {}}, {4, NameSet({"Dan"})}});
-    return BuildingPainter(rotation, 1, std::nullopt, QStringLiteral("Item 5 \u00B7 Level 2"), marks,
-                           alerts, counts, names);
+    QSet<QString> labels;
+    for (int i = 0; i < count && !marks.isEmpty(); ++i)
+        labels.insert(marks[(i * 7919) % marks.size()].label);
+    return std::make_shared<const QSet<QString>>(std::move(labels));
 }
 
-// Rotation 2.55: pins on the floor slabs; 0.5: pins along the front walls.
-void paintMarks(benchmark::State &state, double rotation)
+struct Site
 {
-    const MarkListPtr marks = makeMarks(int(state.range(0)));
+    MarkListPtr marks;
+    std::shared_ptr<const QSet<QString>> alerts;
+    std::shared_ptr<const QMap<int, int>> counts
+        = std::make_shared<const QMap<int, int>>(QMap<int, int>{{1, 2}, {2, 1}, {3, 0}, {4, 1}});
+    std::shared_ptr<const LevelNames> names = std::make_shared<const LevelNames>(
+        LevelNames{{1, NameSet({"Anna", "Ben"})}, {2, NameSet({"Cara"})}, {3, {}}, {4, NameSet({"Dan"})}});
+
+    Site(int count, int alertCount)
+        : marks(makeMarks(count))
+        , alerts(makeAlerts(*marks, alertCount))
+    {}
+
+    BuildingPainter painter(double rotation) const
+    {
+        return BuildingPainter(rotation, 1, std::nullopt, QStringLiteral("Item 5 \u00B7 Level 2"), marks, alerts,
+                               counts, names);
+    }
+};
+
+// Two alerts on small sites, one in a hundred marks on big ones.
+int alertsFor(int marks)
+{
+    return std::max(2, marks / 100);
+}
+
+// --- The floor ---------------------------------------------------------
+
+// The pin images, one per marker kind, and the halo; drawn once.
+struct Sprites
+{
+    static constexpr int pinLeft = 14;
+    static constexpr int pinTop = 18;
+    static constexpr int haloHalf = 21;
+    std::array<QImage, 10> pins;
+    QImage halo;
+
+    Sprites()
+    {
+        const QFont glyphFont = iconFont(15);
+        const QFontMetricsF metrics(glyphFont);
+        for (size_t i = 0; i < pins.size(); ++i) {
+            const MarkerType &type = markerTypes()[i];
+            QImage image(2 * pinLeft, pinTop + 17, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPointF at(pinLeft, pinTop);
+            const QPainterPath pin = BuildingPainter::pinPath(at);
+            p.fillPath(pin, QColor::fromRgba(type.color));
+            p.strokePath(pin, QPen(QColor(0, 0, 0, 97), 1));
+            p.setFont(glyphFont);
+            p.setPen(type.color == 0xFFFFBD13 ? QColor(0xFF172432) : QColor(Qt::white));
+            const QString glyph = glyphText(type.icon);
+            p.drawText(QPointF(at.x() - metrics.horizontalAdvance(glyph) / 2, at.y() - 11 + metrics.ascent()), glyph);
+            pins[i] = image;
+        }
+        halo = QImage(2 * haloHalf, 2 * haloHalf, QImage::Format_ARGB32_Premultiplied);
+        halo.fill(Qt::transparent);
+        QPainter p(&halo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 56, 56, 89));
+        p.drawEllipse(QPointF(haloHalf, haloHalf), 20, 20);
+    }
+};
+
+// What the floor draws, worked out before the clock runs.
+struct FloorScene
+{
+    std::vector<Face> faces;
+    std::vector<QLineF> grid;
+    std::vector<QLineF> windows;
+    std::vector<QPolygonF> panels;
+    struct Pin
+    {
+        QPoint at;
+        int kind;
+        bool alerted;
+    };
+    std::vector<Pin> pins;
+};
+
+FloorScene sceneOf(const BuildingPainter &painter, const Site &site)
+{
+    FloorScene scene;
+    scene.faces = painter.faces(canvasSize);
+    const auto p = [&](V v) { return painter.project(v, canvasSize); };
+    for (int i = -5; i <= 5; ++i) {
+        scene.grid.emplace_back(p(V{i * 0.5, -0.08, -2.5}), p(V{i * 0.5, -0.08, 2.5}));
+        scene.grid.emplace_back(p(V{-2.5, -0.08, i * 0.5}), p(V{2.5, -0.08, i * 0.5}));
+    }
+    for (int n = 1; n <= 4; ++n) {
+        const double b = (n - 1) * 0.68;
+        for (int j = 1; j <= 6; ++j)
+            scene.windows.emplace_back(p(V{j * 0.4 - 1.4, b + 0.08, -0.8}), p(V{j * 0.4 - 1.4, b + 0.59, -0.8}));
+        for (double y : {b + 0.12, b + 0.59})
+            scene.windows.emplace_back(p(V{-1.4, y, -0.8}), p(V{1.4, y, -0.8}));
+        scene.panels.push_back(painter.workerSide(n, canvasSize).toFillPolygon());
+    }
+    for (qsizetype i = 0; i < site.marks->size(); ++i) {
+        if (!painter.markerVisible(i, canvasSize))
+            continue;
+        const QPointF at = p(painter.markerAnchor(i));
+        const Mark &mark = site.marks->at(i);
+        int kind = 0;
+        while (markerTypes()[size_t(kind)].name != mark.type.name)
+            ++kind;
+        scene.pins.push_back({at.toPoint(), kind, site.alerts->contains(mark.label)});
+    }
+    return scene;
+}
+
+void drawFloor(QImage &image, const FloorScene &scene, const Sprites &sprites)
+{
+    image.fill(0xFF0A1D2E);
+    QPainter canvas(&image);
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(QPen(QColor(0xFF1A3547), 1.0));
+    canvas.drawLines(scene.grid.data(), int(scene.grid.size()));
+    // Large fills without anti-aliasing, their edges covered by anti-aliased
+    // outlines: far cheaper than anti-aliased fills, and the same picture.
+    const QPen outline(QColor(0xFF7197A5), 1.2);
+    const auto shape = [&](const QPolygonF &points, const QColor &fill) {
+        canvas.setRenderHint(QPainter::Antialiasing, false);
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(fill);
+        canvas.drawPolygon(points);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setPen(outline);
+        QLineF edges[8];
+        for (qsizetype i = 0; i < points.size() && i < 8; ++i)
+            edges[i] = QLineF(points[i], points[(i + 1) % points.size()]);
+        canvas.drawLines(edges, int(std::min<qsizetype>(points.size(), 8)));
+    };
+    for (const Face &face : scene.faces)
+        shape(QPolygonF(face.points), face.color);
+    canvas.setPen(QPen(QColor(162, 195, 200, 140), 1.2));
+    canvas.drawLines(scene.windows.data(), int(scene.windows.size()));
+    for (const QPolygonF &panel : scene.panels)
+        shape(panel, QColor(0xFF23485D));
+    for (const FloorScene::Pin &pin : scene.pins) {
+        if (pin.alerted)
+            canvas.drawImage(pin.at - QPoint(Sprites::haloHalf, Sprites::haloHalf), sprites.halo);
+        canvas.drawImage(pin.at - QPoint(Sprites::pinLeft, Sprites::pinTop), sprites.pins[size_t(pin.kind)]);
+    }
+}
+
+// --- Product and floor, side by side ------------------------------------
+
+void paintProduct(benchmark::State &state, bool turning)
+{
+    const Site site(int(state.range(0)), int(state.range(1)));
     QImage image(canvasSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    // As the canvas paints: a new painter per frame, the static building
+    // kept in the canvas's layer (on the panel's colour) while the view stays.
+    BuildingPainter::Layer layer(QColor::fromRgba(BuildingCanvas::background));
+    double rotation = startRotation;
     for (auto _ : state) {
-        // The desktop makes a new painter for every redraw.
-        const BuildingPainter painter = makePainter(rotation, marks);
-        image.fill(0xFF071625);
+        if (turning)
+            rotation = std::remainder(rotation + dragStep, 2 * M_PI);
+        const BuildingPainter painter = site.painter(rotation);
         QPainter canvas(&image);
-        painter.paint(&canvas, canvasSize);
+        painter.paint(&canvas, canvasSize, &layer);
         canvas.end();
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetComplexityN(state.range(0));
 }
 
-void BM_PaintSlabView(benchmark::State &state)
+void paintFloor(benchmark::State &state)
 {
-    paintMarks(state, 2.55);
+    const Site site(int(state.range(0)), int(state.range(1)));
+    const Sprites sprites;
+    const FloorScene scene = sceneOf(site.painter(startRotation), site);
+    QImage image(canvasSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        drawFloor(image, scene, sprites);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["pins"] = double(scene.pins.size());
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PaintSlabView)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_PaintFrontView(benchmark::State &state)
+void sizes(benchmark::internal::Benchmark *b)
 {
-    paintMarks(state, 0.5);
+    for (int marks : {10, 100, 1000, 10000})
+        b->Args({marks, alertsFor(marks)});
+    b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
-BENCHMARK(BM_PaintFrontView)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void dragSizes(benchmark::internal::Benchmark *b)
+{
+    b->Args({10, alertsFor(10)})->Args({10000, alertsFor(10000)})->Args({40000, 1000})->Unit(benchmark::kMillisecond);
+}
+
+void BM_Paint(benchmark::State &state)
+{
+    paintProduct(state, false);
+}
+BENCHMARK(BM_Paint)->Apply(sizes);
+
+void BM_PaintFloor(benchmark::State &state)
+{
+    paintFloor(state);
+}
+BENCHMARK(BM_PaintFloor)->Apply(sizes);
+
+void BM_Drag(benchmark::State &state)
+{
+    paintProduct(state, true);
+}
+BENCHMARK(BM_Drag)->Apply(dragSizes);
+
+void BM_DragFloor(benchmark::State &state)
+{
+    paintFloor(state);
+}
+BENCHMARK(BM_DragFloor)->Apply(dragSizes);
+
+// The canvas as the desktop wires it: a mouse move turns the view, the
+// canvas repaints; painters are made from the current view state.
+void BM_DragCanvas(benchmark::State &state)
+{
+    const Site site(int(state.range(0)), int(state.range(1)));
+    BuildingCanvas canvas;
+    canvas.resize(canvasSize.toSize());
+    canvas.setPainterFactory([&] {
+        const BuildingViewState &view = canvas.viewState();
+        return BuildingPainter(view.rotation(), view.zoom(), std::nullopt, view.selected(), site.marks, site.alerts,
+                               site.counts, site.names, view.pan());
+    });
+    canvas.show();
+    QApplication::processEvents();
+    QPointF at(100, 400);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, canvas.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    at.rx() += 20; // past the drag distance
+    send(QEvent::MouseMove, Qt::LeftButton);
+    for (auto _ : state) {
+        at.rx() += 3;
+        if (at.x() > 1000)
+            at.setX(100);
+        send(QEvent::MouseMove, Qt::LeftButton);
+        canvas.repaint();
+    }
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+BENCHMARK(BM_DragCanvas)->Apply(dragSizes);
 
 // A tap on empty space walks every mark.
 void BM_HitMiss(benchmark::State &state)
 {
-    const MarkListPtr marks = makeMarks(int(state.range(0)));
+    const Site site(int(state.range(0)), 2);
     for (auto _ : state) {
-        const BuildingPainter painter = makePainter(2.55, marks);
+        const BuildingPainter painter = site.painter(startRotation);
         benchmark::DoNotOptimize(painter.hit(QPointF(3, 3), canvasSize));
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_HitMiss)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_HitMiss)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 } // namespace

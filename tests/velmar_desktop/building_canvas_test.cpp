@@ -451,3 +451,30 @@ TEST_F(CanvasFixture, KeyboardStepsThroughVisiblePinsAndEnterSelects)
     EXPECT_TRUE(after->hasFocus());
     m_canvas.setParent(nullptr);
 }
+
+TEST_F(CanvasFixture, ADragMakesOnePainterPerFrameAndPaintsAllOfTheCanvas)
+{
+    int made = 0;
+    m_canvas.setPainterFactory([this, &made] {
+        ++made;
+        const BuildingViewState &view = m_canvas.viewState();
+        return BuildingPainter(view.rotation(), view.zoom(), std::nullopt, view.selected(), m_marks, nullptr,
+                               nullptr, nullptr, view.pan());
+    });
+    m_canvas.grab();
+    made = 0;
+    // Moves arrive faster than frames: five of them, then one frame.
+    QTest::mousePress(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 400));
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(&m_canvas, QPoint(300 + 10 * i, 400));
+    EXPECT_EQ(made, 0);
+    m_canvas.grab(); // one frame
+    EXPECT_EQ(made, 1);
+    EXPECT_NEAR(m_canvas.currentPainter()->rotation(), BuildingViewState::normalizeRotation(2.55 + 0.4), 1e-9);
+    EXPECT_EQ(made, 1);
+    QTest::mouseRelease(&m_canvas, Qt::LeftButton, Qt::NoModifier, QPoint(350, 400));
+
+    // Opaque: it paints its own background, so nothing under it is repainted.
+    EXPECT_TRUE(m_canvas.testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(m_canvas.grab().toImage().pixel(2, m_canvas.height() - 3), BuildingCanvas::background);
+}

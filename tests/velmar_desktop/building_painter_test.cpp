@@ -546,3 +546,71 @@ TEST(BuildingPainter, ZonesLieOnTheirLevelsFloorInTheirColours)
     const QPointF pin = pinPainter.project(pinPainter.markerAnchor(0), canvas);
     EXPECT_EQ(render(pinPainter).pixelColor((pin + QPointF(-8, -4)).toPoint()).rgb(), QColor(0xFFEF2924).rgb());
 }
+
+TEST(BuildingPainter, KeptLayerDrawsWhatAFreshPaintDraws)
+{
+    // A canvas paints every frame with the layer it keeps; whatever changed
+    // between frames, each frame must look as if drawn from scratch.
+    const QColor background(0xFF0A1D2E);
+    const auto direct = [&](const BuildingPainter &painter, QSizeF size) {
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(background);
+        QPainter qp(&image);
+        painter.paint(&qp, size);
+        return image;
+    };
+    BuildingPainter::Layer layer(background);
+    const auto layered = [&](const BuildingPainter &painter, QSizeF size) {
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta); // the layer must cover all of it
+        QPainter qp(&image);
+        painter.paint(&qp, size, &layer);
+        return image;
+    };
+    const auto differs = [](const QImage &a, const QImage &b) {
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        return worst;
+    };
+
+    Inputs base;
+    base.marks = {mark("a", 1, 0.2, 0.3, 2), mark("b", 4, 0.7, 0.6, 1), mark("c", 2, 0.5, 0.5, 3)};
+    base.counts = QMap<int, int>{{1, 1}, {2, 0}, {3, 0}, {4, 2}};
+    base.names = {{1, NameSet({"Anna"})}, {4, NameSet({"Ben", "Cara"})}};
+    base.zones = {SiteZone{"Pit", true, 1, {QPointF(0.1, 0.1), QPointF(0.5, 0.1), QPointF(0.3, 0.5)}}};
+    const QSizeF small(540, 420);
+    const struct
+    {
+        const char *what;
+        std::function<void(Inputs &)> change;
+        QSizeF size = QSizeF(540, 420);
+    } cases[] = {
+        {"nothing", [](Inputs &) {}},
+        {"rotation", [](Inputs &in) { in.rotation = 0.4; }},
+        {"zoom", [](Inputs &in) { in.zoom = 1.3; }},
+        {"level", [](Inputs &in) { in.level = 4; }},
+        {"simulated count", [](Inputs &in) { (*in.counts)[1] = 3; }},
+        {"simulated names", [](Inputs &in) { in.names[1] = NameSet({"Dan"}); }},
+        {"zones", [](Inputs &in) { in.zones[0].noGo = false; }},
+        {"zone alert", [](Inputs &in) { in.zoneAlerts = {"Pit \u00B7 Level 1"}; }},
+        {"pin alert", [](Inputs &in) { in.alerts = {"a \u00B7 Level 1"}; }},
+        {"selection", [](Inputs &in) { in.selected = "b \u00B7 Level 4"; }},
+        {"size", [](Inputs &) {}, QSizeF(500, 440)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int frame = 0; frame < 3; ++frame) // fill the layer with the old view
+            layered(painterFor(base), small);
+        Inputs next = base;
+        c.change(next);
+        const QImage expected = direct(painterFor(next), c.size);
+        for (int frame = 0; frame < 3; ++frame) // drawn in place, into the layer, copied
+            EXPECT_LE(differs(layered(painterFor(next), c.size), expected), 1) << "frame " << frame;
+    }
+}

@@ -46,6 +46,7 @@ BuildingCanvas::BuildingCanvas(QWidget *parent)
     setCursor(Qt::OpenHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -53,29 +54,35 @@ void BuildingCanvas::setPainterFactory(PainterFactory factory)
 {
     m_factory = std::move(factory);
     m_painter.reset();
+    m_stale = true;
     update();
 }
 
 void BuildingCanvas::refresh()
 {
-    if (!m_factory)
-        return;
-    BuildingPainter next = m_factory();
-    const bool repaint = !m_painter || next.shouldRepaint(*m_painter);
-    m_painter = std::move(next);
-    if (repaint)
-        update();
+    // A drag sends more moves than frames are painted: the painter is made
+    // once, for the frame, instead of once per change.
+    m_stale = true;
+    update();
+}
+
+const std::optional<BuildingPainter> &BuildingCanvas::currentPainter() const
+{
+    if (m_stale && m_factory) {
+        m_painter = m_factory();
+        m_stale = false;
+    }
+    return m_painter;
 }
 
 void BuildingCanvas::paintEvent(QPaintEvent *)
 {
-    // Always from the current state, so any update() shows it.
-    if (m_factory)
-        m_painter = m_factory();
-    if (!m_painter)
-        return;
     QPainter canvas(this);
-    m_painter->paint(&canvas, QSizeF(size()));
+    if (!currentPainter()) {
+        canvas.fillRect(rect(), QColor::fromRgba(background));
+        return;
+    }
+    m_painter->paint(&canvas, QSizeF(size()), &m_layer);
     if (const std::optional<qsizetype> pin = keyboardPin(); pin && hasFocus()) {
         const QPointF anchor = m_painter->project(m_painter->markerAnchor(*pin), QSizeF(size()));
         canvas.setRenderHint(QPainter::Antialiasing);
@@ -120,7 +127,7 @@ bool BuildingCanvas::event(QEvent *event)
     case QEvent::ToolTip: {
         const auto *help = static_cast<QHelpEvent *>(event);
         const std::optional<qsizetype> pin
-            = m_painter ? m_painter->hitIndex(QPointF(help->pos()), QSizeF(size())) : std::nullopt;
+            = currentPainter() ? m_painter->hitIndex(QPointF(help->pos()), QSizeF(size())) : std::nullopt;
         if (!pin) {
             QToolTip::hideText();
             event->ignore();
@@ -267,7 +274,7 @@ void BuildingCanvas::keyPressEvent(QKeyEvent *event)
 
 std::optional<qsizetype> BuildingCanvas::keyboardPin() const
 {
-    if (!m_keyPin || !m_painter || *m_keyPin >= m_painter->marks().size()
+    if (!m_keyPin || !currentPainter() || *m_keyPin >= m_painter->marks().size()
         || m_painter->marks().at(*m_keyPin).label != m_keyPinLabel
         || !m_painter->markerVisible(*m_keyPin, QSizeF(size())))
         return std::nullopt;
@@ -276,10 +283,8 @@ std::optional<qsizetype> BuildingCanvas::keyboardPin() const
 
 void BuildingCanvas::stepPin(int direction)
 {
-    if (!m_factory)
+    if (!currentPainter())
         return;
-    if (!m_painter)
-        m_painter = m_factory();
     // Pins panned or zoomed off the canvas are not in sight either.
     std::vector<qsizetype> visible = m_painter->visibleMarks(QSizeF(size()));
     const QRectF area(rect());
@@ -449,7 +454,7 @@ void BuildingCanvas::clampPan()
 {
     // Only the geometry matters here, so no marks are needed; the level
     // filter is the desktop's, as last drawn.
-    const std::optional<int> level = m_painter ? m_painter->level() : std::nullopt;
+    const std::optional<int> level = currentPainter() ? m_painter->level() : std::nullopt;
     const BuildingPainter geometry(m_state.rotation(), m_state.zoom(), level, std::nullopt, nullptr,
                                    nullptr, nullptr, nullptr);
     m_state.setPan(geometry.clampPan(m_state.pan(), QSizeF(size())));
@@ -457,10 +462,9 @@ void BuildingCanvas::clampPan()
 
 void BuildingCanvas::tap(QPointF point)
 {
-    if (!m_factory)
+    if (!currentPainter())
         return;
-    const BuildingPainter painter = m_factory();
-    if (!m_state.tap(painter, point, QSizeF(size())))
+    if (!m_state.tap(*m_painter, point, QSizeF(size())))
         return;
     refresh();
     emit markTapped(*m_state.selected());

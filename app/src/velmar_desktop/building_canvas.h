@@ -49,17 +49,21 @@ public:
     BuildingViewState &viewState() { return m_state; }
     const BuildingViewState &viewState() const { return m_state; }
 
+    // The building panel's colour: the canvas paints all of itself, so a
+    // repaint of the canvas touches nothing under it.
+    static constexpr QRgb background = 0xFF0A1D2E;
+
     void setPainterFactory(PainterFactory factory);
-    // Builds a new painter and repaints when it draws differently from the
-    // last one. Every paint also builds its painter afresh.
+    // The view changed: the next paint (or currentPainter()) makes one new
+    // painter from the current state, however many changes came first.
     void refresh();
 
     // The zoom buttons and keys: one step about the canvas centre.
     void zoomIn();
     void zoomOut();
 
-    // The painter of the last refresh or paint, if any.
-    const std::optional<BuildingPainter> &currentPainter() const { return m_painter; }
+    // The painter of the current state, if there is a factory.
+    const std::optional<BuildingPainter> &currentPainter() const;
 
     // The index in the marks of the pin reached with Down/Up, while it is
     // still shown.
@@ -98,7 +102,11 @@ private:
 
     BuildingViewState m_state;
     PainterFactory m_factory;
-    std::optional<BuildingPainter> m_painter;
+    // Made when first needed after a refresh.
+    mutable std::optional<BuildingPainter> m_painter;
+    mutable bool m_stale = true;
+    // The static building of the last paint, reused while the view stays.
+    BuildingPainter::Layer m_layer{QColor::fromRgba(background)};
 
     // Mouse drag.
     // The canvas was reached with Tab, so it shows that it takes the keys.

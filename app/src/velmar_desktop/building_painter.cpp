@@ -119,9 +119,12 @@ BuildingPainter::BuildingPainter(double rotation, double zoom, std::optional<int
     , m_sin(std::sin(rotation))
     , m_cos(std::cos(rotation))
 {
-    m_rank.reserve(size_t(m_marks->size()));
-    for (const Mark &mark : *m_marks)
-        m_rank.push_back(m_levelMarkCount[mark.level]++);
+    // Ranks place pins only along the front walls.
+    if (m_cos >= 0) {
+        m_rank.reserve(size_t(m_marks->size()));
+        for (const Mark &mark : *m_marks)
+            m_rank.push_back(m_levelMarkCount[mark.level]++);
+    }
 }
 
 double BuildingPainter::depth(V point) const
@@ -386,7 +389,59 @@ QPainterPath BuildingPainter::pinPath(QPointF anchor)
     return pin;
 }
 
-void BuildingPainter::paint(QPainter *canvas, QSizeF size) const
+void BuildingPainter::paint(QPainter *canvas, QSizeF size, Layer *layer) const
+{
+    const double ratio = canvas->device() ? canvas->device()->devicePixelRatioF() : 1.0;
+    // The layer is drawn in device pixels; under a turning or scaling
+    // transform the building is drawn directly.
+    if (layer && canvas->transform().type() <= QTransform::TxTranslate) {
+        const Layer::Key key{m_rotation, m_zoom, clampPan(m_pan, size), m_level, size, ratio,
+                             m_simulatedCounts, m_simulatedNames, m_zones, m_zoneAlertLabels};
+        if (layer->m_key && layerFits(*layer->m_key, size, ratio) && layer->m_drawn) {
+            canvas->drawImage(QPointF(0, 0), layer->m_image);
+        } else if (layer->m_key && layerFits(*layer->m_key, size, ratio)) {
+            // The second frame of the same view: from now on it is copied.
+            const QSize pixels = (size * ratio).toSize();
+            if (layer->m_image.size() != pixels) {
+                const bool opaque = layer->m_background.alpha() == 255;
+                layer->m_image = QImage(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+            }
+            layer->m_image.setDevicePixelRatio(ratio);
+            layer->m_image.fill(layer->m_background);
+            QPainter staticPainter(&layer->m_image);
+            paintStatic(&staticPainter, size);
+            staticPainter.end();
+            layer->m_drawn = true;
+            canvas->drawImage(QPointF(0, 0), layer->m_image);
+        } else {
+            // A new view, as in every frame of a drag: drawn in place, which
+            // saves filling and copying a whole image when it changes again.
+            layer->m_key = key;
+            layer->m_drawn = false;
+            if (layer->m_background.alpha() != 0)
+                canvas->fillRect(QRectF(QPointF(), size), layer->m_background);
+            paintStatic(canvas, size);
+        }
+    } else {
+        paintStatic(canvas, size);
+    }
+    canvas->save();
+    canvas->setRenderHint(QPainter::Antialiasing);
+    canvas->setRenderHint(QPainter::TextAntialiasing);
+    paintPins(canvas, size, sidePanels(size));
+    canvas->restore();
+}
+
+bool BuildingPainter::layerFits(const Layer::Key &key, QSizeF size, double ratio) const
+{
+    const auto same = [](const auto &a, const auto &b) { return a == b || *a == *b; };
+    return key.rotation == m_rotation && key.zoom == m_zoom && key.pan == clampPan(m_pan, size)
+           && key.level == m_level && key.size == size && key.ratio == ratio
+           && same(key.counts, m_simulatedCounts) && same(key.names, m_simulatedNames)
+           && same(key.zones, m_zones) && same(key.zoneAlerts, m_zoneAlertLabels);
+}
+
+void BuildingPainter::paintStatic(QPainter *canvas, QSizeF size) const
 {
     canvas->save();
     canvas->setRenderHint(QPainter::Antialiasing);
@@ -398,7 +453,6 @@ void BuildingPainter::paint(QPainter *canvas, QSizeF size) const
         paintSidePanels(canvas, size);
     if (std::abs(m_sin) > workersMinSin)
         paintSimulatedWorkers(canvas, size);
-    paintPins(canvas, size, sidePanels(size));
     canvas->restore();
 }
 
@@ -451,30 +505,30 @@ void BuildingPainter::paintZones(QPainter *canvas, const Frame &f, int level) co
 
 void BuildingPainter::details(QPainter *canvas, QSizeF size) const
 {
+    // The lines lie on the front wall's plane, which the projection keeps
+    // flat: the vertical ones end inside the wall and the horizontal ones on
+    // its edges, with flat ends, so no clip to the wall is needed.
     const Frame f = frame(size);
-    canvas->save();
-    canvas->setRenderHint(QPainter::Antialiasing);
-    canvas->setPen(QPen(withOpacity(0xFFA2C3C8, 0.55), 1.2));
+    QList<QLineF> vertical;
+    QList<QLineF> horizontal;
     for (int n = 1; n <= levelCount; ++n) {
         if (!levelVisible(n))
             continue;
         const double b = base(n);
-        canvas->save();
-        canvas->setClipPath(path({f.map(V{-halfWidth, b, -halfLength}),
-                                  f.map(V{halfWidth, b, -halfLength}),
-                                  f.map(V{halfWidth, b + levelHeight, -halfLength}),
-                                  f.map(V{-halfWidth, b + levelHeight, -halfLength})}));
         for (int j = 1; j <= 6; ++j) {
             const double x = j * 0.4 - halfWidth;
-            canvas->drawLine(f.map(V{x, b + 0.08, -halfLength}),
-                             f.map(V{x, b + 0.59, -halfLength}));
+            vertical.append(QLineF(f.map(V{x, b + 0.08, -halfLength}), f.map(V{x, b + 0.59, -halfLength})));
         }
-        for (double y : {b + 0.12, b + 0.59}) {
-            canvas->drawLine(f.map(V{-halfWidth, y, -halfLength}),
-                             f.map(V{halfWidth, y, -halfLength}));
-        }
-        canvas->restore();
+        for (double y : {b + 0.12, b + 0.59})
+            horizontal.append(QLineF(f.map(V{-halfWidth, y, -halfLength}), f.map(V{halfWidth, y, -halfLength})));
     }
+    canvas->save();
+    canvas->setRenderHint(QPainter::Antialiasing);
+    const QColor colour = withOpacity(0xFFA2C3C8, 0.55);
+    canvas->setPen(QPen(colour, 1.2));
+    canvas->drawLines(vertical);
+    canvas->setPen(QPen(colour, 1.2, Qt::SolidLine, Qt::FlatCap));
+    canvas->drawLines(horizontal);
     canvas->restore();
 }
 
@@ -511,13 +565,27 @@ void BuildingPainter::paintSimulatedWorkers(QPainter *canvas, QSizeF size) const
             continue;
         const double b = base(n);
         const QPainterPath panel = workerSide(n, size);
+        // Clipping to the panel costs a mask; only what pokes out needs it
+        // (the panel is convex, so a box with its corners inside is inside).
+        const QPolygonF outline = panel.toFillPolygon();
+        const auto inside = [&](const QRectF &box) {
+            return outline.containsPoint(box.topLeft(), Qt::OddEvenFill)
+                   && outline.containsPoint(box.topRight(), Qt::OddEvenFill)
+                   && outline.containsPoint(box.bottomLeft(), Qt::OddEvenFill)
+                   && outline.containsPoint(box.bottomRight(), Qt::OddEvenFill);
+        };
 
+        const QString label = QStringLiteral("SIM ") + QString::number(*count);
+        const QPointF labelAt = f.map(V{sideX, b + 0.32, 0});
+        const double labelWidth = labelMetrics.horizontalAdvance(label);
         canvas->save();
-        canvas->setClipPath(panel);
+        // Room for the glyphs' overhang beyond their advance.
+        if (!inside(QRectF(labelAt.x() - labelWidth / 2 - 2, labelAt.y() - labelMetrics.height() / 2,
+                           labelWidth + 4, labelMetrics.height())))
+            canvas->setClipPath(panel);
         canvas->setFont(labelFont);
         canvas->setPen(QColor(0xFFB4ECFF));
-        drawCentred(canvas, labelMetrics, f.map(V{sideX, b + 0.32, 0}),
-                    QStringLiteral("SIM ") + QString::number(*count));
+        drawCentred(canvas, labelMetrics, labelAt, label);
         canvas->restore();
 
         const NameSet names = m_simulatedNames->value(n);
@@ -525,7 +593,11 @@ void BuildingPainter::paintSimulatedWorkers(QPainter *canvas, QSizeF size) const
         if (m == 0)
             continue;
         canvas->save();
-        canvas->setClipPath(panel);
+        const QPointF first = f.map(V{sideX, b + 0.19, 1.1 / double(m + 1) - 0.55});
+        const QPointF last = f.map(V{sideX, b + 0.19, m * 1.1 / double(m + 1) - 0.55});
+        const QRectF dots = QRectF(first, last).normalized().adjusted(-9, -9, 9, 9);
+        if (!inside(dots))
+            canvas->setClipPath(panel);
         canvas->setFont(personFont);
         for (qsizetype j = 1; j <= m; ++j) {
             const QPointF dot = f.map(V{sideX, b + 0.19, j * 1.1 / double(m + 1) - 0.55});
@@ -561,48 +633,106 @@ void BuildingPainter::drawPin(QPainter *canvas, QPointF anchor, const MarkerType
     canvas->drawText(QPointF(anchor.x() - width / 2, anchor.y() - 11 + glyphMetrics.ascent()), glyph);
 }
 
+namespace {
+
+// A pin or halo drawn once into an image, with the device pixel in it that
+// goes on the anchor.
+struct Sprite
+{
+    QImage image;
+    QPoint anchor;
+};
+
+// Pre-rendered pins and halos, kept for the life of the program: a handful
+// of looks (kind, selected or not) per device pixel ratio.
+QHash<quint64, Sprite> &spriteCache()
+{
+    static QHash<quint64, Sprite> cache;
+    return cache;
+}
+
+// An image just big enough for what `draw` paints within `left`, `up`,
+// `right` and `down` logical pixels of the anchor.
+template<typename Draw>
+Sprite renderSprite(double ratio, double left, double up, double right, double down, Draw draw)
+{
+    Sprite sprite;
+    sprite.anchor = QPoint(int(std::ceil(left * ratio)), int(std::ceil(up * ratio)));
+    const QSize pixels(sprite.anchor.x() + int(std::ceil(right * ratio)),
+                       sprite.anchor.y() + int(std::ceil(down * ratio)));
+    sprite.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    sprite.image.setDevicePixelRatio(ratio);
+    sprite.image.fill(Qt::transparent);
+    QPainter painter(&sprite.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    draw(&painter, QPointF(sprite.anchor) / ratio);
+    return sprite;
+}
+
+} // namespace
+
 void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels) const
 {
-    // Pins of one look are drawn once into an image and then copied to each
-    // place, snapped to the device pixel grid: stroking and text layout per
-    // pin would not fit thousands of pins into a frame. Under a rotating or
-    // scaling transform the pins are painted one by one.
+    if (std::abs(m_cos) <= pinMinCos || m_marks->isEmpty())
+        return;
+    // Pins of one look are drawn once into a tight image and then copied to
+    // each place, snapped to the device pixel grid: stroking and text layout
+    // per pin would not fit thousands of pins into a frame. Under a turning
+    // or scaling transform the pins are painted one by one.
     const QTransform transform = canvas->transform();
     const bool useSprites = transform.type() <= QTransform::TxTranslate;
+    const QPointF shift(transform.dx(), transform.dy());
     const double ratio = canvas->device() ? canvas->device()->devicePixelRatioF() : 1.0;
-    static constexpr double spriteHalf = 24; // the halo (radius 20) with room for anti-aliasing
-    QHash<quint64, QImage> sprites;
+    const quint64 ratioKey = quint64(std::lround(ratio * 1000)) << 50;
+    QHash<quint64, Sprite> &sprites = spriteCache();
+    const auto spriteFor = [&](quint64 key, auto render) -> const Sprite & {
+        auto found = sprites.find(key | ratioKey);
+        if (found == sprites.end())
+            found = sprites.insert(key | ratioKey, render());
+        return *found;
+    };
+    // The halo reaches 20 around the anchor; the pin 13 across, 17 up and 15
+    // down, and its outline one more; one pixel each way for anti-aliasing.
+    const Sprite &halo = spriteFor(quint64(1) << 49, [&] {
+        return renderSprite(ratio, 21, 21, 21, 21, [](QPainter *p, QPointF at) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(withOpacity(0xFFFF3838, 0.35));
+            p->drawEllipse(at, 20, 20);
+        });
+    });
 
     const Frame f = frame(size);
+    const bool anyAlert = !m_alertLabels->isEmpty();
     for (qsizetype i = 0; i < m_marks->size(); ++i) {
-        if (!markerVisible(i, f, panels))
-            continue;
         const Mark &mark = m_marks->at(i);
+        if (!levelVisible(mark.level))
+            continue;
         const QPointF anchor = f.map(markerAnchor(i));
-        const bool selected = m_selected == mark.label;
-        const bool alerted = m_alertLabels->contains(mark.label);
+        const bool alerted = anyAlert && m_alertLabels->contains(mark.label);
+        // As markerVisible: only the pin's own level's panel hides it.
+        if (!alerted && mark.level >= 1 && mark.level <= levelCount) {
+            const auto &panel = panels.paths[size_t(mark.level)];
+            if (panel && panels.bounds[size_t(mark.level)].contains(anchor) && panel->contains(anchor))
+                continue;
+        }
+        const bool selected = m_selected && *m_selected == mark.label;
         if (!useSprites) {
             drawPin(canvas, anchor, mark.type, selected, alerted);
             continue;
         }
-        const quint64 key = quint64(mark.type.color) | (quint64(mark.type.icon) << 32)
-                            | (quint64(selected) << 48) | (quint64(alerted) << 49);
-        auto sprite = sprites.find(key);
-        if (sprite == sprites.end()) {
-            const int side = int(std::ceil(2 * spriteHalf * ratio));
-            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::transparent);
-            QPainter spritePainter(&image);
-            spritePainter.setRenderHint(QPainter::Antialiasing);
-            spritePainter.setRenderHint(QPainter::TextAntialiasing);
-            drawPin(&spritePainter, QPointF(spriteHalf, spriteHalf), mark.type, selected, alerted);
-            spritePainter.end();
-            sprite = sprites.insert(key, image);
-        }
-        const QPointF device = transform.map(anchor) * ratio;
-        const QPointF snapped = transform.inverted().map(
-            QPointF(std::round(device.x()), std::round(device.y())) / ratio);
-        canvas->drawImage(snapped - QPointF(spriteHalf, spriteHalf), *sprite);
+        const QPointF device = (anchor + shift) * ratio;
+        const QPoint snapped(int(std::lround(device.x())), int(std::lround(device.y())));
+        const auto place = [&](const Sprite &sprite) {
+            canvas->drawImage(QPointF(snapped - sprite.anchor) / ratio - shift, sprite.image);
+        };
+        if (alerted)
+            place(halo);
+        const quint64 key = quint64(mark.type.color) | (quint64(mark.type.icon) << 32) | (quint64(selected) << 48);
+        place(spriteFor(key, [&] {
+            return renderSprite(ratio, 15, 19, 15, 17, [&](QPainter *p, QPointF at) {
+                drawPin(p, at, mark.type, selected, false);
+            });
+        }));
     }
 }

@@ -6,6 +6,7 @@
 #include "velmar_desktop/v.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPainterPath>
@@ -65,7 +66,43 @@ public:
     const MarkList &marks() const { return *m_marks; }
     QPointF pan() const { return m_pan; }
 
-    void paint(QPainter *canvas, QSizeF size) const;
+    // What paint() keeps between frames: the static building (grid, walls,
+    // floors with their zones, windows, worker panels), drawn once for a
+    // rotation, zoom, pan, level filter, canvas size and simulation, on the
+    // layer's background, and reused until one of them changes. A canvas
+    // owns one and hands it to every painter it paints with.
+    class Layer final
+    {
+    public:
+        // An opaque background makes the canvas opaque: the layer covers it.
+        explicit Layer(QColor background = Qt::transparent)
+            : m_background(background)
+        {}
+
+    private:
+        friend class BuildingPainter;
+        struct Key
+        {
+            double rotation;
+            double zoom;
+            QPointF pan;
+            std::optional<int> level;
+            QSizeF size;
+            double ratio;
+            std::shared_ptr<const Counts> counts;
+            std::shared_ptr<const LevelNames> names;
+            SiteZoneListPtr zones;
+            std::shared_ptr<const Labels> zoneAlerts;
+        };
+        QColor m_background;
+        QImage m_image;
+        // The view last painted, and whether the image holds it yet.
+        std::optional<Key> m_key;
+        bool m_drawn = false;
+    };
+
+    // Draws the view; with a layer, the static building comes from it.
+    void paint(QPainter *canvas, QSizeF size, Layer *layer = nullptr) const;
 
     // Model point to canvas point, fitted and panned.
     QPointF project(V point, QSizeF size) const;
@@ -141,6 +178,8 @@ private:
     void paintZones(QPainter *canvas, const Frame &f, int level) const;
     void paintSidePanels(QPainter *canvas, QSizeF size) const;
     void paintSimulatedWorkers(QPainter *canvas, QSizeF size) const;
+    void paintStatic(QPainter *canvas, QSizeF size) const;
+    bool layerFits(const Layer::Key &key, QSizeF size, double ratio) const;
     void paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels) const;
     static void drawPin(QPainter *canvas, QPointF anchor, const MarkerType &type, bool selected,
                         bool alerted);

@@ -101,7 +101,8 @@ VelmarDesktop::VelmarDesktop(QString apiUrl, QWidget *parent)
 
     BuildingCanvas *canvas = m_buildingPanel->canvas();
     canvas->setPainterFactory([this] { return makeBuildingPainter(); });
-    connect(canvas, &BuildingCanvas::viewChanged, this, &VelmarDesktop::redraw);
+    // Turning, zooming and panning change only the canvas, which repaints
+    // itself; the rest of the screen stays as it is.
     connect(canvas, &BuildingCanvas::markTapped, this, &VelmarDesktop::redraw);
     connect(m_buildingPanel, &BuildingPanel::levelChosen, this, &VelmarDesktop::selectStats);
     connect(m_buildingPanel, &BuildingPanel::alertsRequested, this, [this] { openAlerts(); });
