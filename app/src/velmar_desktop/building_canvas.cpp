@@ -42,7 +42,8 @@ BuildingCanvas::BuildingCanvas(QWidget *parent)
 {
     setObjectName(QStringLiteral("building-model"));
     setAccessibleName(tr("Building model"));
-    setAccessibleDescription(tr("Drag to rotate, pinch or Ctrl + wheel to zoom, tap a pin to select it"));
+    setAccessibleDescription(tr("Drag to rotate, drag with the right button or Shift to pan, wheel or pinch to"
+                                " zoom; Down and Up step through the pins, Enter or a tap selects one"));
     setCursor(Qt::OpenHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_AcceptTouchEvents);

@@ -27,6 +27,7 @@ QString buildingDescription(const BuildingSight &sight)
         sentences << QStringLiteral("%1 active simulated alerts.").arg(sight.activeAlerts);
     if (sight.demonstration)
         sentences << QStringLiteral("The five-minute demonstration is running.");
-    sentences << QStringLiteral("Drag to rotate, pinch or Ctrl + wheel to zoom, tap a pin to select it.");
+    sentences << QStringLiteral("Drag to rotate, drag with the right button or Shift to pan, wheel or pinch to zoom;"
+                                " Down and Up step through the pins, Enter or a tap selects one.");
     return sentences.join(QLatin1Char(' '));
 }
