@@ -448,13 +448,23 @@ void WorkforceManagementPage::renderCompanies()
         return;
     }
     m_fillingCompanies = true;
-    m_company->clear();
-    int shown = 0;
     const std::vector<WorkforceCompanyEntry> entries = m_state.companyEntries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        m_company->addItem(entries[i].label, entries[i].value);
-        if (i > 0 && shown == 0 && m_state.companyFilter && entries[i].value == *m_state.companyFilter)
+    // A reload mostly brings the same companies: the entries are only made
+    // again when they differ (hundreds of them cost milliseconds).
+    bool same = m_company->count() == int(entries.size());
+    for (size_t i = 0; same && i < entries.size(); ++i)
+        same = m_company->itemText(int(i)) == entries[i].label && m_company->itemData(int(i)).toString() == entries[i].value;
+    if (!same) {
+        m_company->clear();
+        for (const WorkforceCompanyEntry &entry : entries)
+            m_company->addItem(entry.label, entry.value);
+    }
+    int shown = 0;
+    for (size_t i = 1; i < entries.size() && m_state.companyFilter; ++i) {
+        if (entries[i].value == *m_state.companyFilter) {
             shown = int(i);
+            break;
+        }
     }
     // A company the new snapshot no longer has cannot be chosen any more.
     if (shown == 0 && m_state.companyFilter && m_state.directory)
