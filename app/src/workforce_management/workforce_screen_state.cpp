@@ -53,7 +53,8 @@ bool WorkforceScreenState::matches(const WorkforceJson &person, const QString &q
 }
 
 WorkforceListIndex::WorkforceListIndex(const std::shared_ptr<const WorkforceDirectory> &directory)
-    : of(directory)
+    : ofAddress(directory.get())
+    , of(directory)
 {
     if (!directory)
         return;
@@ -75,7 +76,8 @@ void WorkforceScreenState::adopt(std::shared_ptr<const WorkforceDirectory> loade
 
 const WorkforceListIndex &WorkforceScreenState::index() const
 {
-    if (!m_index || m_index->of.lock() != directory || (!directory && !m_index->rowViews.empty()))
+    // Asked for every row drawn: an address and a load, no reference taken.
+    if (!m_index || m_index->ofAddress != directory.get() || (directory && m_index->of.expired()))
         m_index = std::make_shared<const WorkforceListIndex>(directory);
     return *m_index;
 }

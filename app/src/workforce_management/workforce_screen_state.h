@@ -33,6 +33,9 @@ struct WorkforceListIndex
 {
     explicit WorkforceListIndex(const std::shared_ptr<const WorkforceDirectory> &directory);
 
+    // Which directory: compared by address, the weak pointer telling a
+    // directory at a reused address from the one indexed.
+    const WorkforceDirectory *ofAddress = nullptr;
     std::weak_ptr<const WorkforceDirectory> of;
     std::vector<QString> searchTexts;
     std::vector<WorkforcePersonRowView> rowViews;
