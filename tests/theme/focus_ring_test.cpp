@@ -3,11 +3,13 @@
 #include "theme/orvel_theme.h"
 #include "theme/theme_style.h"
 #include "ui/chip.h"
+#include "ui/limited_text_field.h"
 #include "ui/title_bar.h"
 #include "ui/worker_switch.h"
 
 #include <QApplication>
 #include <QHash>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -28,7 +30,7 @@ struct Look
 // rendered with a margin of its surface around it.
 Look focusLook(QWidget *surface, QWidget *control)
 {
-    const QRect area = control->geometry().adjusted(-4, -4, 4, 4);
+    const QRect area = QRect(control->mapTo(surface, QPoint(0, 0)), control->size()).adjusted(-4, -4, 4, 4);
     control->clearFocus();
     QApplication::processEvents();
     const QImage resting = surface->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
@@ -114,6 +116,8 @@ TEST_F(FocusRing, IsSeenOnLightAndDarkSurfaces)
              button->setProperty("role", QStringLiteral("outlined"));
              return button;
          }},
+        {"text field", light, [] { return new QLineEdit(QStringLiteral("Level 2")); }},
+        {"labelled field on a dark screen", dark, [] { return new LimitedTextField(QStringLiteral("Site ID")); }},
         {"chip", light, [] { return new Chip(QStringLiteral("Voltline")); }},
         {"tool chip", panel, [] { return new ToolChip(QStringLiteral("DB board")); }},
         {"switch", dark, [] { return new WorkerSwitch; }},
@@ -121,7 +125,11 @@ TEST_F(FocusRing, IsSeenOnLightAndDarkSurfaces)
     for (const auto &c : cases) {
         QWidget *control = c.make();
         QWidget *shown = surface(c.surface, control);
-        const Look look = focusLook(shown, control);
+        // A labelled field takes the focus in its line edit.
+        QWidget *focused = control->focusProxy() ? control->focusProxy() : control;
+        if (auto *field = qobject_cast<LimitedTextField *>(control))
+            focused = field->lineEdit();
+        const Look look = focusLook(shown, focused);
         EXPECT_GT(look.changed, 20) << c.name << ": focus shows nothing";
         EXPECT_GE(contrastRatio(look.ring, QColor::fromRgba(c.surface)), 3.0)
             << c.name << ": ring " << look.ring.name().toStdString();

@@ -154,7 +154,7 @@ QString themeStyleSheet(const OrvelTheme &t)
                                     .arg(qMax(0, f.paddingAcross - grow));
     s += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, "
                         "QSpinBox:focus, QDoubleSpinBox:focus { border: 2px solid %1; %2 }\n")
-             .arg(css(c.primary), keptPadding);
+             .arg(css(QColor::fromRgba(orvelFocusRing)), keptPadding);
     s += QStringLiteral("QLineEdit[error=\"true\"], QPlainTextEdit[error=\"true\"] "
                         "{ border: 2px solid %1; %2 }\n")
              .arg(css(c.error), keptPadding);

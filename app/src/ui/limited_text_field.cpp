@@ -13,7 +13,8 @@ namespace {
 const char *const kFieldStyle =
     "QLineEdit { background: #FFFEFA; border: 1px solid #D8DED9; border-radius: 12px;"
     " padding: 13px 15px; color: #0A2033; }"
-    "QLineEdit:focus { border: 1px solid #216184; }"
+    // The focus ring's colour, 2 wide; the padding gives the width back.
+    "QLineEdit:focus { border: 2px solid #C2410C; padding: 12px 14px; }"
     "QLineEdit:disabled { color: #8A979E; background: #F0F1EC; }"
     "QLineEdit[lineedit-error=\"true\"] { border: 1px solid #D63A3A; }";
 
