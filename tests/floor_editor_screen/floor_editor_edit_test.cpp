@@ -305,6 +305,26 @@ TEST_F(FloorEditorScreenTest, SelectMovesRenamesAndDeletesFromPlanAndList)
     EXPECT_EQ(editor->model().document().items()[1].position(), QPointF(0.6, 0.6));
     editor->redo();
 
+    // From the keyboard: Enter picks what lies under the cross, Ctrl with
+    // the arrows moves it (Shift for finer steps), one step each, clamped.
+    canvas->setFocus(Qt::TabFocusReason);
+    clickPlan({0.4, 0.4}); // nothing there; the cross follows the click
+    EXPECT_EQ(selected(), std::nullopt);
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(canvas, Qt::Key_Left);
+        QTest::keyClick(canvas, Qt::Key_Up);
+    }
+    QTest::keyClick(canvas, Qt::Key_Return); // the cross is over A
+    ASSERT_EQ(selected(), (FloorSelection{false, 0}));
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(editor->model().document().items()[0].position());
+    EXPECT_NEAR(editor->model().document().items()[0].position()->x(), 0.25, 1e-9);
+    EXPECT_NEAR(editor->model().document().items()[0].position()->y(), 0.21, 1e-9);
+    editor->undo();
+    editor->undo();
+    EXPECT_EQ(editor->model().document().items()[0].position(), QPointF(0.2, 0.2));
+
     // A press without moving moves nothing.
     const QString before = editor->model().document().state();
     sendMouse(canvas, QEvent::MouseButtonPress, {0.2, 0.2}, Qt::LeftButton);

@@ -40,7 +40,7 @@ FloorPlanArea::FloorPlanArea(const FloorEditorModel &model, QWidget *parent)
     m_canvas->setAccessibleName(QStringLiteral("Floor plan"));
     m_canvas->setAccessibleDescription(
         QStringLiteral("Tap to use the current tool. Arrow keys move the cross, Enter taps at it. "
-                       "With Select: drag an item to move it, F2 renames, Delete removes."));
+                       "With Select: drag an item or press Ctrl with the arrow keys to move it, F2 renames, Delete removes."));
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->setCursor(Qt::CrossCursor);
     m_canvas->setMouseTracking(true);
@@ -303,6 +303,21 @@ bool FloorPlanArea::keyEvent(QKeyEvent *event)
         }
     }
     const double step = event->modifiers().testFlag(Qt::ShiftModifier) ? fineKeyStep : keyStep;
+    // Ctrl with an arrow moves the chosen item, as a drag would.
+    const auto selection = m_model.selection();
+    if (event->modifiers().testFlag(Qt::ControlModifier) && selectTool() && selection && !selection->zone) {
+        QPointF by;
+        switch (event->key()) {
+        case Qt::Key_Left: by = {-step, 0}; break;
+        case Qt::Key_Right: by = {step, 0}; break;
+        case Qt::Key_Up: by = {0, -step}; break;
+        case Qt::Key_Down: by = {0, step}; break;
+        default: return false;
+        }
+        if (const auto position = m_model.document().items()[selection->index].position())
+            emit itemDropped(selection->index, *position + by);
+        return true;
+    }
     QPointF move;
     switch (event->key()) {
     case Qt::Key_Left: move = {-step, 0}; break;

@@ -12,8 +12,8 @@
 // keyboard cross are drawn over the layer, so they never redraw the plan.
 //
 // With the Select tool a press picks the element under the pointer, a drag
-// moves a picked item, a double click asks to rename; Delete and F2 ask to
-// remove or rename the selection. Hovering an element shows its name.
+// moves a picked item (so do Ctrl and the arrow keys), a double click asks
+// to rename; Delete and F2 ask to remove or rename the selection. Hovering an element shows its name.
 // From the keyboard the canvas shows a cross that the arrow keys move
 // (Shift for finer steps); Enter or Space taps at it once it has been moved
 // (with the Select tool: picks what lies under it).
