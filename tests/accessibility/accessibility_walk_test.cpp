@@ -128,7 +128,7 @@ protected:
         ASSERT_TRUE(runTask(store->setString(
             QStringLiteral("velmar.floor.preview.v1.2"),
             QStringLiteral(R"({"width":20,"length":15,"items":[{"name":"Main board","type":"DB board","x":0.5,)"
-                           R"("y":0.5}],"zones":[{"name":"Pit","type":"No-go zone","points":[[0,0],[0.3,0],[0.3,0.3]]}]})"))));
+                           R"("y":0.5},{"name":"Feeder A","type":"Cable","x":0.2,"y":0.2}],"zones":[{"name":"Pit","type":"No-go zone","points":[[0,0],[0.3,0],[0.3,0.3]]}]})"))));
         ASSERT_TRUE(runTask(store->setStringList(FloorWorkers::storageKey(2), {QStringLiteral("Anna")})));
         stack.resize(1280, 800);
         stack.show();
@@ -142,7 +142,7 @@ protected:
         SCOPED_TRACE(name);
         if (!stack.root())
             stack.setRoot(screen);
-        else
+        else if (stack.top() != screen)
             pushes.push_back(stack.push(screen));
         ASSERT_TRUE(waitUntil(ready)) << name << " did not get ready";
         QCoreApplication::processEvents();
@@ -177,8 +177,16 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryScreenHasANameAndARole)
     workers->close();
 
     PreviewAlertStore alerts;
-    check("alerts", new PreviewAlertsPage(&alerts, 2));
-    stack.top()->close();
+    alerts.setBeep([] {});
+    runTask(alerts.load());
+    auto *alertsPage = new PreviewAlertsPage(&alerts, 2);
+    check("alerts", alertsPage, [&] { return !alertsPage->isLoading(); });
+    // Raised and cleared through the accessibility interface alone.
+    ASSERT_TRUE(doAccessibleAction(alertsPage->findChild<QPushButton *>(QStringLiteral("simulate-alert")),
+                                   QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(waitUntil([&] { return alerts.active().size() == 1 && !alertsPage->isBusy(); }));
+    check("alerts with one", alertsPage);
+    alertsPage->close();
 
     check("sign-in", new PeopleConnectionPage(QStringLiteral("https://people.example")));
     stack.top()->close();

@@ -1,3 +1,4 @@
+#include "accessible_actions.h"
 #include "api_client/orvel_api_client.h"
 #include "contrast.h"
 #include "key_value_store.h"
@@ -373,8 +374,9 @@ TEST_F(PeopleConnectionPageTest, SigningInIsLegibleAndShowsProgress)
     auto *page = open(server.local.url());
     EXPECT_TRUE(page->busyIndicator()->isHidden());
     fill(page, QStringLiteral("site"), QStringLiteral("intruder"), QStringLiteral("pw"));
-    page->signInButton()->click();
-    ASSERT_TRUE(page->isBusy());
+    // Pressed as a screen reader presses it.
+    ASSERT_TRUE(doAccessibleAction(page->signInButton(), QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(waitUntil([&] { return page->isBusy(); }));
     EXPECT_EQ(page->signInButton()->text(), QStringLiteral("Connecting…"));
     EXPECT_TRUE(page->busyIndicator()->isVisible());
     EXPECT_TRUE(page->busyIndicator()->isRunning());
