@@ -88,9 +88,9 @@ wineserver -w
 stage=$work/install
 mkdir -p "$stage/data"
 cp "$BUILD"/out/orvel_tracking.exe "$BUILD"/out/orvel_engine.dll "$BUILD"/out/orvel_url_launcher.dll "$stage/"
-# Our dwmapi.dll in place of wine's, to see what the title bar is set to.
+# Our dwmapi.dll in place of wine's, for the host, to see what the title bar
+# is set to.
 cp "$BUILD"/out/system_stand_ins/dwmapi.dll "$stage/"
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dwmapi=n"
 : > "$stage/data/app.so"
 export ORVEL_STAND_IN_RECORD=$work/record ORVEL_STAND_IN_SCENARIO=close
 
@@ -120,7 +120,8 @@ field() { grep -m1 -E -- "^$1 " "$work/record" | tr ' ' '\n' | sed -n "s/^$2=//p
 host() { # runs the installed host; sets status
   rm -f "$work/record"
   status=0
-  (cd "$stage" && timeout 60 wine ./orvel_tracking.exe "$@") >"$work/out" 2>"$work/err" || status=$?
+  (cd "$stage" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dwmapi=n" timeout 60 wine ./orvel_tracking.exe "$@") \
+    >"$work/out" 2>"$work/err" || status=$?
 }
 hex() { if [ -z "$1" ]; then echo -; else printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; echo; fi; }
 dump() { echo "--- record:"; cat "$work/record" 2>/dev/null; echo "--- standard error:"; cat "$work/err"; } >&2
@@ -185,10 +186,12 @@ for case in 'product:com.brelmo.orvel\orvel_tracking' 'tables:com_brelmo_orvel\o
     'plain:store_folder_check_plain'; do
   program=store_folder_check_${case%%:*}.exe
   check "$program: the store folder is the roaming folder and ${case#*:}" \
-    wine "$BUILD/out/$program" "${case#*:}"
+    timeout 60 wine "$BUILD/out/$program" "${case#*:}"
 done
+check "Win32Window: replacement, class lifetime, hidden creation, quit on close, hooks" \
+  timeout 60 wine "$BUILD/out/win32_window_check.exe"
 check "the host's version resource, icon group 101 and manifest" \
-  wine "$BUILD/out/resource_check.exe" "$stage/orvel_tracking.exe"
+  timeout 60 wine "$BUILD/out/resource_check.exe" "$stage/orvel_tracking.exe"
 
 echo "windows check: wine runs took $((SECONDS - phase)) s; whole step $((SECONDS - started)) s"
 if [ "$failures" -gt 0 ]; then
