@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class QThreadPool;
 
@@ -79,6 +80,9 @@ public:
     // be). Both empty otherwise.
     QString damagedFile() const { return m_damagedFile; }
     QString damagedFileKeptAt() const { return m_damagedCopy; }
+    // True the first time it is asked after a damaged file was read, so that
+    // the user is told once per run.
+    bool takeDamagedFileNotice() { return !m_damagedFile.isEmpty() && !std::exchange(m_damagedFileTold, true); }
 
     // Waits until every write made so far has reached the disk (or failed).
     QCoro::Task<> flush();
@@ -102,6 +106,7 @@ private:
     std::map<std::string, int> m_unfinishedWrites;
     QString m_damagedFile;
     QString m_damagedCopy;
+    bool m_damagedFileTold = false;
     // A damaged file still to keep aside before the first write replaces it
     // (copying it at opening failed); the writer thread's.
     std::shared_ptr<QString> m_damagedFileToCopy;

@@ -8,6 +8,7 @@
 #include "test_support.h"
 #include "ui/badge.h"
 #include "ui/colour_chip.h"
+#include "ui/modal_dialog.h"
 #include "ui/navigation_stack.h"
 #include "ui/transient_message.h"
 #include "velmar_desktop/building_canvas.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -733,3 +735,34 @@ TEST_F(DesktopTest, TappedPinIsShownAsTheSelection)
 }
 
 } // namespace
+
+// A damaged store was once replaced without a word.
+TEST_F(DesktopTest, DamagedStoreIsToldOnceWithWhereItsCopyIsKept)
+{
+    KeyValueStore::resetForTesting();
+    ASSERT_TRUE(QDir().mkpath(KeyValueStore::directory()));
+    {
+        QFile file(KeyValueStore::filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{\"ovstore.velmar.floor.workers.v1.1\": [\"Anna\"");
+    }
+    kv = runTask(KeyValueStore::open());
+    start();
+    ModalDialog *notice = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        notice = desktop->findChild<ModalDialog *>("damaged-store-dialog");
+        return notice && notice->isVisible();
+    }));
+    EXPECT_EQ(notice->findChild<QLabel *>("dialog-title")->text(), "Saved data could not be read");
+    const QString text = notice->findChild<QLabel *>("dialog-text")->text();
+    EXPECT_TRUE(text.contains("could not be read, so the program starts empty")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(KeyValueStore::filePath() + ".damaged"))) << text.toStdString();
+    QTest::keyClick(notice->findChild<QPushButton *>("dialog-confirm"), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !desktop->findChild<ModalDialog *>("damaged-store-dialog"); }));
+
+    // Once per run: a desktop built again in the same run says nothing.
+    start();
+    runTask(desktop->loadMarks());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop->findChild<ModalDialog *>("damaged-store-dialog"), nullptr);
+}

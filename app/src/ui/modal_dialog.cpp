@@ -220,10 +220,12 @@ void ModalDialog::placePanel()
     }
 }
 
-QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QString confirmLabel,
-                                QString cancelLabel, ConfirmDefault byDefault, QString objectName)
+namespace {
+
+// A dialog named `objectName` with a title and a text in its panel; the
+// caller adds its buttons to the layout given back.
+QVBoxLayout *textDialog(ModalDialog *dialog, const QString &title, const QString &text, const QString &objectName)
 {
-    auto *dialog = new ModalDialog(parent);
     dialog->setObjectName(objectName);
     dialog->setAccessibleName(title);
 
@@ -237,6 +239,22 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QS
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     body->setFont(textFont(14));
+
+    auto *layout = new QVBoxLayout(dialog->panel());
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(16);
+    layout->addWidget(heading);
+    layout->addWidget(body);
+    return layout;
+}
+
+} // namespace
+
+QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QString confirmLabel,
+                                QString cancelLabel, ConfirmDefault byDefault, QString objectName)
+{
+    auto *dialog = new ModalDialog(parent);
+    QVBoxLayout *layout = textDialog(dialog, title, text, objectName);
 
     auto *cancel = new QPushButton(cancelLabel);
     cancel->setObjectName(QStringLiteral("dialog-cancel"));
@@ -254,15 +272,26 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QS
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
-    auto *layout = new QVBoxLayout(dialog->panel());
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
-    layout->addWidget(heading);
-    layout->addWidget(body);
     layout->addLayout(buttons);
     dialog->setDefaultButton(preferred);
     preferred->setFocus();
 
     const auto answer = co_await dialog->run();
     co_return answer.has_value() && answer->toBool();
+}
+
+QCoro::Task<> noticeDialog(QWidget *parent, QString title, QString text, QString buttonLabel, QString objectName)
+{
+    auto *dialog = new ModalDialog(parent);
+    QVBoxLayout *layout = textDialog(dialog, title, text, objectName);
+    auto *close = new QPushButton(buttonLabel);
+    close->setObjectName(QStringLiteral("dialog-confirm"));
+    QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { dialog->finish(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    dialog->setDefaultButton(close);
+    close->setFocus();
+    co_await dialog->run();
 }

@@ -107,3 +107,8 @@ enum class ConfirmDefault { Confirm, Cancel };
 QCoro::Task<bool> confirmDialog(QWidget *parent, QString title, QString text, QString confirmLabel,
                                 QString cancelLabel, ConfirmDefault byDefault = ConfirmDefault::Confirm,
                                 QString objectName = QStringLiteral("confirm-dialog"));
+
+// A notice: title, text and one button that closes it, as do Enter, Escape
+// and the scrim. Completes when it closes.
+QCoro::Task<> noticeDialog(QWidget *parent, QString title, QString text, QString buttonLabel,
+                           QString objectName = QStringLiteral("notice-dialog"));

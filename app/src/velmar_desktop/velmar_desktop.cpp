@@ -2,9 +2,11 @@
 
 #include "floor_editor/floor_editor.h"
 #include "floor_stats/floor_summary.h"
+#include "key_value_store.h"
 #include "people_connection/people_connection_page.h"
 #include "preview_alerts/preview_alert_store.h"
 #include "preview_alerts/preview_alerts_page.h"
+#include "ui/modal_dialog.h"
 #include "ui/navigation_stack.h"
 #include "ui/title_bar.h"
 #include "velmar_desktop/building_canvas.h"
@@ -17,6 +19,7 @@
 #include "velmar_desktop/setup_bar.h"
 #include "velmar_desktop/side_panel.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,6 +165,31 @@ QCoro::Task<> VelmarDesktop::loadMarks()
         co_return;
     m_site.apply(reading, [this] { m_simulation->publishSimulation(); });
     redraw();
+    co_await tellAboutDamagedStore();
+}
+
+QCoro::Task<> VelmarDesktop::tellAboutDamagedStore()
+{
+    QPointer<VelmarDesktop> self(this);
+    KeyValueStore *store = nullptr;
+    try {
+        store = co_await KeyValueStore::open();
+    } catch (const KeyValueStoreError &) {
+        co_return;
+    }
+    if (!self || !store || !store->takeDamagedFileNotice())
+        co_return;
+    const QString kept = QDir::toNativeSeparators(store->damagedFileKeptAt());
+    const QString where = store->damagedFileKeptAt() != store->damagedFile()
+                              ? QStringLiteral("A copy of the unreadable file was kept at:\n%1").arg(kept)
+                              : QStringLiteral("The unreadable file stays where it is, at:\n%1\n"
+                                               "Nothing can be saved until it can be copied aside.")
+                                    .arg(kept);
+    co_await noticeDialog(this, QString::fromLatin1(damagedStoreTitle),
+                          QStringLiteral("The program's saved data (floor plans, workers and alerts) could not be "
+                                         "read, so the program starts empty.\n\n")
+                              + where,
+                          QStringLiteral("OK"), QStringLiteral("damaged-store-dialog"));
 }
 
 QCoro::Task<> VelmarDesktop::openFloor(int level)

@@ -74,6 +74,11 @@ public:
     // Rebuilds the site model from the store, then redraws. Never fails.
     QCoro::Task<> loadMarks();
 
+    // Says once per run, in a notice, that the store's file could not be read,
+    // that the program started empty and where the unreadable file was kept.
+    QCoro::Task<> tellAboutDamagedStore();
+    static constexpr const char *damagedStoreTitle = "Saved data could not be read";
+
     // Navigation. Each completes when the opened screen is closed.
     QCoro::Task<> openFloor(int level);
     QCoro::Task<> openStats(int level);
