@@ -299,11 +299,14 @@ TEST_F(FloorEditorScreenTest, DiscardAfterAFailedSaveLeavesTheSavedPlan)
     EXPECT_FALSE(file.readAll().contains("Hoist"));
 }
 
+// A save of a partly read plan once dropped what had not been read, for good.
 TEST_F(FloorEditorScreenTest, DamagedDocumentShowsTheReadMessageAndKeepsWhatCouldBeTaken)
 {
-    store(level2Key, R"({"width":40,"length":10,"items":[{"name":"A","type":"Cable","x":0.5,"y":0.5}],"zones":7})");
+    const QString damaged = R"({"width":40,"length":10,"items":[{"name":"A","type":"Cable","x":0.5,"y":0.5}],"zones":7})";
+    const QString backupKey = FloorPlanStorage::backupKeyName(2);
+    store(level2Key, damaged);
     open();
-    EXPECT_EQ(message(), "Saved floor data could not be read.");
+    EXPECT_EQ(message(), "Saved floor data could not be read. Saving keeps a backup of the saved plan first.");
     EXPECT_EQ(find<QLineEdit>("dimension-width")->text(), "40.0");
     EXPECT_EQ(listedNames(), QStringList({"A"}));
     const QRectF canvas = editor->planPanel()->area()->canvasRect();
@@ -314,7 +317,21 @@ TEST_F(FloorEditorScreenTest, DamagedDocumentShowsTheReadMessageAndKeepsWhatCoul
     EXPECT_EQ(message(), QString()); // shown once, not again
 
     save();
-    EXPECT_EQ(stored(level2Key), R"({"width":40.0,"length":10.0,"items":[{"name":"A","type":"Cable","x":0.5,"y":0.5}],"zones":[]})");
+    const QString saved = R"({"width":40.0,"length":10.0,"items":[{"name":"A","type":"Cable","x":0.5,"y":0.5}],"zones":[]})";
+    EXPECT_EQ(stored(level2Key), saved);
+    EXPECT_EQ(stored(backupKey), damaged);
+
+    // The backup is made once; a plan read in full is saved as it always was.
+    store(backupKey, QStringLiteral("earlier"));
+    save();
+    editor->tryExit();
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    open();
+    EXPECT_EQ(message(), QString());
+    typeInto("dimension-width", "41");
+    save();
+    EXPECT_EQ(stored(level2Key), QString(saved).replace("40.0", "41.0"));
+    EXPECT_EQ(stored(backupKey), QString("earlier"));
 }
 
 TEST_F(FloorEditorScreenTest, PanelsStandSideBySideFrom850)

@@ -398,11 +398,16 @@ QCoro::Task<> FloorEditor::load()
     if (!self)
         co_return;
     const bool readFailed = result.readFailed;
+    m_unreadText = std::move(result.unreadText);
     m_model.finishLoad(std::move(result));
     m_controls->planChanged(FloorPlanChange{FloorPlanChange::Kind::Reset, 0});
     m_plan->area()->planChanged();
-    if (readFailed)
-        showMessage(QString::fromLatin1(FloorPlanLoad::readErrorMessage));
+    if (readFailed) {
+        QString message = QString::fromLatin1(FloorPlanLoad::readErrorMessage);
+        if (m_unreadText)
+            message += QLatin1Char(' ') + QString::fromLatin1(FloorPlanLoad::backupNote);
+        showMessage(message);
+    }
     refresh();
     emit loaded();
 }
@@ -421,12 +426,15 @@ QCoro::Task<> FloorEditor::save()
     QPointer<FloorEditor> self(this);
     bool written = false;
     try {
-        written = co_await FloorPlanStorage::save(m_model.level(), start.text);
+        const std::optional<QString> backup = m_unreadText;
+        written = co_await FloorPlanStorage::save(m_model.level(), start.text, backup);
     } catch (...) {
         written = false;
     }
     if (!self)
         co_return;
+    if (written)
+        m_unreadText.reset();
     showMessage(m_model.finishSave(written, start.text));
     refresh();
     emit saveFinished(written);

@@ -108,6 +108,9 @@ private:
                                                 QString confirm = QStringLiteral("Add"));
 
     FloorEditorModel m_model;
+    // The stored text of a plan not read in full, until a save has kept it
+    // under the level's backup key.
+    std::optional<QString> m_unreadText;
     bool m_askingName = false;
     bool m_wide = true;
     bool m_layoutPlaced = false;

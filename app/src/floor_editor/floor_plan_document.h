@@ -78,10 +78,15 @@ private:
 struct FloorPlanLoad
 {
     static constexpr const char *readErrorMessage = "Saved floor data could not be read.";
+    // Follows the read message when a stored text was there: saving would
+    // replace what could not be read.
+    static constexpr const char *backupNote = "Saving keeps a backup of the saved plan first.";
 
     FloorPlanDocument document;
     bool readFailed = false;
     // Some of the text was taken over (at least its width): it was an
     // object with a usable width.
     bool tookAnything = false;
+    // The stored text when there was one and it was not read in full.
+    std::optional<QString> unreadText;
 };

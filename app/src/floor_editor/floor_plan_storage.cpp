@@ -7,6 +7,11 @@ QString FloorPlanStorage::keyName(int level)
     return QStringLiteral("velmar.floor.preview.v1.") + QString::number(level);
 }
 
+QString FloorPlanStorage::backupKeyName(int level)
+{
+    return QStringLiteral("velmar.floor.preview.backup.v1.") + QString::number(level);
+}
+
 QCoro::Task<FloorPlanLoad> FloorPlanStorage::load(int level)
 {
     const QString key = keyName(level);
@@ -21,10 +26,13 @@ QCoro::Task<FloorPlanLoad> FloorPlanStorage::load(int level)
     }
     if (!stored)
         co_return FloorPlanLoad{};
-    co_return FloorPlanDocument::takeOver(*stored);
+    FloorPlanLoad load = FloorPlanDocument::takeOver(*stored);
+    if (load.readFailed)
+        load.unreadText = std::move(*stored);
+    co_return load;
 }
 
-QCoro::Task<bool> FloorPlanStorage::save(int level, QString text)
+QCoro::Task<bool> FloorPlanStorage::save(int level, QString text, std::optional<QString> backup)
 {
     const QString key = keyName(level);
     KeyValueStore *store = nullptr;
@@ -34,6 +42,8 @@ QCoro::Task<bool> FloorPlanStorage::save(int level, QString text)
         co_return false;
     }
     if (!store)
+        co_return false;
+    if (backup && !co_await store->setString(backupKeyName(level), *backup))
         co_return false;
     co_return co_await store->setString(key, text);
 }
