@@ -321,6 +321,10 @@ TEST_F(PeopleConnectionPageTest, ASuccessfulSignInIsRememberedWithoutThePassword
     runTask(store->flush());
     EXPECT_EQ(store->getString(QStringLiteral("orvel_api_url")), server.local.url());
 
+    // Opened again in this run with the address startup read, the page
+    // offers the one signed in with.
+    EXPECT_EQ(PeopleConnectionPage(defaultServerUrl()).serverField()->text(), server.local.url());
+
     // Next time: the address by the store's rule, site and user name filled,
     // the password not, and typing starts there.
     NavigationStack other;

@@ -131,8 +131,9 @@ PeopleConnectionPage::PeopleConnectionPage(const QString &serverAddress, QWidget
     m_password->lineEdit()->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData
                                                 | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_server->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
-    if (!PeopleServerAddress::isBuiltInDefault(serverAddress))
-        m_server->setText(serverAddress);
+    const QString configured = SignInMemory::signedInAddress().value_or(serverAddress);
+    if (!PeopleServerAddress::isBuiltInDefault(configured))
+        m_server->setText(configured);
     m_server->setPlaceholderText(QStringLiteral("https://people.example.com"));
     m_site->setPlaceholderText(tr("site ID"));
     const SignInMemory::Remembered remembered = SignInMemory::recall();

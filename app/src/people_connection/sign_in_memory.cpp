@@ -10,6 +10,12 @@ namespace {
 constexpr char siteKey[] = "people/site";
 constexpr char usernameKey[] = "people/username";
 
+std::optional<QString> &lastAddress()
+{
+    static std::optional<QString> address;
+    return address;
+}
+
 QSettings settings()
 {
     return QSettings(QStringLiteral(ORVEL_COMPANY_NAME), QStringLiteral(ORVEL_PRODUCT_NAME));
@@ -23,8 +29,14 @@ SignInMemory::Remembered SignInMemory::recall()
     return {stored.value(QLatin1String(siteKey)).toString(), stored.value(QLatin1String(usernameKey)).toString()};
 }
 
+std::optional<QString> SignInMemory::signedInAddress()
+{
+    return lastAddress();
+}
+
 void SignInMemory::forget()
 {
+    lastAddress().reset();
     QSettings stored = settings();
     stored.remove(QLatin1String(siteKey));
     stored.remove(QLatin1String(usernameKey));
@@ -38,6 +50,7 @@ QCoro::Task<bool> SignInMemory::remember(QString serverAddress, QString site, QS
         stored.setValue(QLatin1String(usernameKey), username);
         stored.sync();
     }
+    lastAddress() = serverAddress;
     KeyValueStore *store = nullptr;
     try {
         store = co_await KeyValueStore::open();

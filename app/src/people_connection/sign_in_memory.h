@@ -8,6 +8,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <optional>
+
 class SignInMemory final
 {
 public:
@@ -21,6 +23,10 @@ public:
     // Remembers the site and user name, and stores the address under the
     // server address key. True when the address reached the store.
     static QCoro::Task<bool> remember(QString serverAddress, QString site, QString username);
-    // Forgets the site and user name.
+    // The address stored by the last successful sign-in of this run: from
+    // then on it is the configured one, though the address handed out at
+    // startup stays as it was.
+    static std::optional<QString> signedInAddress();
+    // Forgets the site, the user name and the address of this run.
     static void forget();
 };
