@@ -286,6 +286,7 @@ TEST_F(WorkforcePageTest, SignInIssueSwapReturnAndHistory)
 
 TEST_F(WorkforcePageTest, AWorkerTheFilterHidesIsSaidSoAndShownOnRequest)
 {
+    stack.resize(600, 450); // the list scrolls: the new worker, last, is out of sight
     WorkforceManagementPage *page = openSignedIn();
     ASSERT_TRUE(loaded(page));
     page->transientMessage()->setDurationForTesting(60000);
@@ -311,6 +312,12 @@ TEST_F(WorkforcePageTest, AWorkerTheFilterHidesIsSaidSoAndShownOnRequest)
     WorkforcePersonRow *added = rowOf(page, "Zora Neale");
     ASSERT_NE(added, nullptr);
     EXPECT_TRUE(page->window()->focusWidget() == added);
+    // Scrolled into sight, also when it is the last of a long list.
+    QScrollArea *area = page->list()->scrollArea();
+    EXPECT_TRUE(waitUntil([&] {
+        const QRect seen(area->widget()->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
+        return seen.contains(added->geometry());
+    }));
 
     // A worker the list shows is only confirmed, with nothing to offer.
     TrackerSheet *sheet = openSheet(page, "Zora Neale");

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -396,14 +397,17 @@ void WorkforceManagementPage::reveal(const WorkforceConfirmation &confirmation)
         return;
     const size_t row = size_t(shown - m_visible.begin());
     fillRows(row + 1);
-    // Rows just made are shown by the list's layout later; the focus and
-    // the scrolling need them shown and placed now.
+    // Rows just made are shown by the list's layout later, and the list
+    // takes its new length after that: the focus needs the row shown now,
+    // the scrolling waits for the new length.
     for (WorkforcePersonRow *made : m_rows)
         made->show();
-    if (QLayout *rows = m_list->scrollArea()->widget()->layout())
-        rows->activate();
-    m_list->scrollArea()->ensureWidgetVisible(m_rows[row]);
-    m_rows[row]->setFocus(Qt::OtherFocusReason);
+    QPointer<WorkforcePersonRow> target(m_rows[row]);
+    target->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this, target] {
+        if (target)
+            m_list->scrollArea()->ensureWidgetVisible(target);
+    });
 }
 
 void WorkforceManagementPage::setQuery(const QString &query)
