@@ -1,6 +1,11 @@
 // Requests per second and latency of OrvelApiClient::request against a local
-// keep-alive HTTP server, and the same requests made with the curl program.
+// keep-alive HTTP server, the same requests made with the curl program, and
+// the client against the people server itself over kept-alive connections.
 #include "api_client/orvel_api_client.h"
+
+#include "password_hasher.h"
+#include "people_server.h"
+#include "people_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +20,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -124,7 +131,8 @@ QString baseUrl()
 
 // Runs `count` requests with at most `inFlight` of them started at once and
 // waits for all of them.
-void runRequests(OrvelApiClient &client, int count, int inFlight, benchmark::State &state)
+void runRequests(OrvelApiClient &client, int count, int inFlight, benchmark::State &state,
+                 const QString &path = QStringLiteral("/api/site-controls/s/workforce"))
 {
     QEventLoop loop;
     int started = 0;
@@ -132,9 +140,9 @@ void runRequests(OrvelApiClient &client, int count, int inFlight, benchmark::Sta
     bool failed = false;
     std::function<void()> startOne;
     auto one = [](OrvelApiClient *client, int *finished, bool *failed, QEventLoop *loop,
-                  std::function<void()> *next, int count) -> QCoro::Task<> {
+                  std::function<void()> *next, int count, QString path) -> QCoro::Task<> {
         try {
-            const auto reply = co_await client->request(QStringLiteral("GET"), QStringLiteral("/api/site-controls/s/workforce"));
+            const auto reply = co_await client->request(QStringLiteral("GET"), path);
             benchmark::DoNotOptimize(reply);
         } catch (const std::exception &) {
             *failed = true;
@@ -147,7 +155,7 @@ void runRequests(OrvelApiClient &client, int count, int inFlight, benchmark::Sta
     startOne = [&] {
         if (started < count) {
             ++started;
-            one(&client, &finished, &failed, &loop, &startOne, count);
+            one(&client, &finished, &failed, &loop, &startOne, count, path);
         }
     };
     for (int i = 0; i < inFlight; ++i)
@@ -218,5 +226,112 @@ void BM_CurlProgramOneRequest(benchmark::State &state)
     runCurl(state, false, 1);
 }
 BENCHMARK(BM_CurlProgramOneRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The people server in-process on a free loopback port, with one small site
+// and a signed-in client.
+class PeopleBench
+{
+public:
+    PeopleBench()
+    {
+        PasswordHasher::initialise();
+        m_dir = std::filesystem::temp_directory_path() / ("people-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+        ServerConfig config;
+        config.port = 0;
+        config.dbPath = (m_dir / "people.db").string();
+        config.logRequests = false;
+        m_store = std::make_unique<PeopleStore>(config.dbPath);
+        m_store->loadSeed(nlohmann::ordered_json::parse(R"({"sites": [{"id": "s", "name": "Bench site",
+            "people": [{"id": "p-1", "personRef": "R-1", "displayName": "Ana"},
+                       {"id": "p-2", "personRef": "R-2", "displayName": "Ben"}],
+            "registeredBrisels": [{"mac": "aa:00:00:00:00:01"}]}]})"));
+        m_store->putUser("bench", PasswordHasher::hash("bench-pass"), {"s"});
+        m_server = std::make_unique<PeopleServer>(config, *m_store);
+        m_port = m_server->bind();
+        m_thread = std::thread([this] { m_server->run(); });
+        while (!m_server->isRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~PeopleBench()
+    {
+        m_server->stop();
+        m_thread.join();
+        m_server.reset();
+        m_store.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    // A client signed in as the bench user.
+    std::unique_ptr<OrvelApiClient> client(benchmark::State &state)
+    {
+        auto signedIn = std::make_unique<OrvelApiClient>(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+        QEventLoop loop;
+        auto signIn = [](OrvelApiClient *client, QEventLoop *loop, bool *ok) -> QCoro::Task<> {
+            try {
+                // Named before the await: g++ 12 mishandles temporaries inside it.
+                const OrvelApiClient::Json body = {{"username", "bench"}, {"password", "bench-pass"}};
+                const QString method = QStringLiteral("POST");
+                const QString path = QStringLiteral("/api/auth/login");
+                const auto reply = co_await client->request(method, path, body);
+                client->setToken(QString::fromStdString(reply.at("token").get<std::string>()));
+                *ok = true;
+            } catch (const std::exception &) {
+            }
+            loop->quit();
+        };
+        bool ok = false;
+        signIn(signedIn.get(), &loop, &ok);
+        loop.exec();
+        if (!ok)
+            state.SkipWithError("sign-in failed");
+        return signedIn;
+    }
+
+private:
+    std::filesystem::path m_dir;
+    std::unique_ptr<PeopleStore> m_store;
+    std::unique_ptr<PeopleServer> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+PeopleBench &peopleServer()
+{
+    static PeopleBench running;
+    return running;
+}
+
+const QString healthPath = QStringLiteral("/api/health");
+const QString snapshotPath = QStringLiteral("/api/site-controls/s/workforce");
+
+// One request after another on one kept-alive connection: each reply's
+// latency decides the rate.
+void BM_PeopleServerOneAtATime(benchmark::State &state)
+{
+    const auto client = peopleServer().client(state);
+    const QString &path = state.range(0) ? snapshotPath : healthPath;
+    runRequests(*client, 10, 1, state, path);
+    for (auto _ : state)
+        runRequests(*client, 1, 1, state, path);
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(state.range(0) ? "workforce snapshot" : "health");
+}
+BENCHMARK(BM_PeopleServerOneAtATime)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The client's pool of kept-alive connections, eight requests at a time.
+void BM_PeopleServerEightInFlight(benchmark::State &state)
+{
+    const int batch = 256;
+    const auto client = peopleServer().client(state);
+    const QString &path = state.range(0) ? snapshotPath : healthPath;
+    runRequests(*client, 16, 8, state, path);
+    for (auto _ : state)
+        runRequests(*client, batch, 8, state, path);
+    state.SetItemsProcessed(state.iterations() * batch);
+    state.SetLabel(state.range(0) ? "workforce snapshot" : "health");
+}
+BENCHMARK(BM_PeopleServerEightInFlight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
