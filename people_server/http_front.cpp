@@ -391,7 +391,9 @@ void HttpFront::acceptAll()
         const std::string client = clientKey(address);
         const auto known = m_perClient.find(client);
         const std::size_t ofClient = known == m_perClient.end() ? 0 : known->second;
-        if (ofClient >= m_settings.maxConnectionsPerClient
+        const bool capped = std::find(m_settings.uncappedClients.begin(), m_settings.uncappedClients.end(), client)
+            == m_settings.uncappedClients.end();
+        if ((capped && ofClient >= m_settings.maxConnectionsPerClient)
             || (m_connections.size() - m_closed.size() >= m_settings.maxConnections && !makeRoom())) {
             if (!m_tls)
                 [[maybe_unused]] const auto ignored = send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);

@@ -39,6 +39,8 @@ public:
         std::chrono::milliseconds idleTimeout{30000};
         std::size_t maxConnections = 1024;
         std::size_t maxConnectionsPerClient = 32;
+        // Addresses the cap per client does not apply to (load balancers).
+        std::vector<std::string> uncappedClients;
         unsigned workerThreads = 0; // 0: one per core, at least 4
     };
 

@@ -43,6 +43,7 @@ PeopleServer::PeopleServer(const ServerConfig &config, PeopleStore &store)
     settings.idleTimeout = config.idleTimeout;
     settings.maxConnections = config.maxConnections;
     settings.maxConnectionsPerClient = config.maxConnectionsPerClient;
+    settings.uncappedClients = config.trustedProxies;
 
     const auto headCheck = [this](const HttpRequest &request) { return m_api->refusalBeforeBody(request); };
     const auto handler = [this](const HttpRequest &request) {

@@ -64,6 +64,7 @@ TEST_F(ConnectionsTest, SlowClientsLeaveOrdinaryRequestsServed)
 TEST_F(ConnectionsTest, ConnectionsFromOneAddressAreCapped)
 {
     m_config.maxConnectionsPerClient = 4;
+    m_config.trustedProxies = {"127.0.0.10"};
     start();
     const std::string health = RawConnection::request("GET", "/api/health");
     std::vector<std::unique_ptr<RawConnection>> held;
@@ -88,6 +89,14 @@ TEST_F(ConnectionsTest, ConnectionsFromOneAddressAreCapped)
         status = again.readReply().status;
     }
     EXPECT_EQ(status, 200);
+
+    // A load balancer brings every client through one address.
+    std::vector<std::unique_ptr<RawConnection>> proxied;
+    for (int i = 0; i < 6; ++i) {
+        proxied.push_back(std::make_unique<RawConnection>(m_port, "127.0.0.10"));
+        ASSERT_TRUE(proxied.back()->send(health));
+        EXPECT_EQ(proxied.back()->readReply().status, 200) << i;
+    }
 }
 
 TEST_F(ConnectionsTest, KeptAliveConnectionServesManyRequests)
