@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -155,6 +156,9 @@ QCoro::Task<SingleInstance::Claim> SingleInstance::claim(QString folder, QString
     for (;;) {
         if (lock->tryLock(0)) {
             s_current = new SingleInstance(std::move(lock), listen(name));
+            // A program that ends normally leaves no lock behind.
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                             QCoreApplication::instance(), [] { delete std::exchange(s_current, nullptr); });
             co_return Claim::First;
         }
         if (lock->error() != QLockFile::LockFailedError) {
