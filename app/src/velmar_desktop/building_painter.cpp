@@ -645,9 +645,10 @@ struct Sprite
 
 // Pre-rendered pins and halos, kept for the life of the program: a handful
 // of looks (kind, selected or not) per device pixel ratio.
-QHash<quint64, Sprite> &spriteCache()
+// Held by pointer, so a sprite stays where it is while others are added.
+QHash<quint64, std::shared_ptr<const Sprite>> &spriteCache()
 {
-    static QHash<quint64, Sprite> cache;
+    static QHash<quint64, std::shared_ptr<const Sprite>> cache;
     return cache;
 }
 
@@ -685,12 +686,12 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
     const QPointF shift(transform.dx(), transform.dy());
     const double ratio = canvas->device() ? canvas->device()->devicePixelRatioF() : 1.0;
     const quint64 ratioKey = quint64(std::lround(ratio * 1000)) << 50;
-    QHash<quint64, Sprite> &sprites = spriteCache();
+    QHash<quint64, std::shared_ptr<const Sprite>> &sprites = spriteCache();
     const auto spriteFor = [&](quint64 key, auto render) -> const Sprite & {
         auto found = sprites.find(key | ratioKey);
         if (found == sprites.end())
-            found = sprites.insert(key | ratioKey, render());
-        return *found;
+            found = sprites.insert(key | ratioKey, std::make_shared<const Sprite>(render()));
+        return **found;
     };
     // The halo reaches 20 around the anchor; the pin 13 across, 17 up and 15
     // down, and its outline one more; one pixel each way for anti-aliasing.
@@ -704,6 +705,7 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
 
     const Frame f = frame(size);
     const bool anyAlert = !m_alertLabels->isEmpty();
+    std::vector<std::pair<quint64, const Sprite *>> looks;
     for (qsizetype i = 0; i < m_marks->size(); ++i) {
         const Mark &mark = m_marks->at(i);
         if (!levelVisible(mark.level))
@@ -729,10 +731,22 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
         if (alerted)
             place(halo);
         const quint64 key = quint64(mark.type.color) | (quint64(mark.type.icon) << 32) | (quint64(selected) << 48);
-        place(spriteFor(key, [&] {
-            return renderSprite(ratio, 15, 19, 15, 17, [&](QPainter *p, QPointF at) {
-                drawPin(p, at, mark.type, selected, false);
+        // A few looks per frame: found by a short scan instead of a hash per pin.
+        const Sprite *sprite = nullptr;
+        for (const auto &[seenKey, seen] : looks) {
+            if (seenKey == key) {
+                sprite = seen;
+                break;
+            }
+        }
+        if (!sprite) {
+            sprite = &spriteFor(key, [&] {
+                return renderSprite(ratio, 15, 19, 15, 17, [&](QPainter *p, QPointF at) {
+                    drawPin(p, at, mark.type, selected, false);
+                });
             });
-        }));
+            looks.emplace_back(key, sprite);
+        }
+        place(*sprite);
     }
 }
