@@ -199,16 +199,27 @@ TEST_F(PreviewAlertStoreTest, IdentitiesAreMicrosecondsAndSequenceAndUnique)
 
 TEST_F(PreviewAlertStoreTest, ReminderSoundsWhileAnyAlertIsActive)
 {
+    // Each new alert sounds once at once. The period is long here, so that
+    // no reminder falls within a slow save and the count is exact.
+    {
+        auto store = loadedStore(std::chrono::hours(1));
+        EXPECT_FALSE(store->isReminderRunning());
+        runTask(store->simulate(PreviewAlertType::cable, 1, "A", ""));
+        EXPECT_EQ(beeps, 1); // at once
+        EXPECT_TRUE(store->isReminderRunning());
+        runTask(store->simulate(PreviewAlertType::cable, 1, "B", ""));
+        EXPECT_EQ(beeps, 2); // every new alert sounds once
+        store->dispose();
+    }
+
+    // And then periodically, until every alert is cleared.
+    KeyValueStore::resetForTesting();
+    QFile::remove(KeyValueStore::filePath());
+    beeps = 0;
     auto store = loadedStore(std::chrono::milliseconds(40));
-    EXPECT_FALSE(store->isReminderRunning());
-
     runTask(store->simulate(PreviewAlertType::cable, 1, "A", ""));
-    EXPECT_EQ(beeps, 1); // at once
-    EXPECT_TRUE(store->isReminderRunning());
     runTask(store->simulate(PreviewAlertType::cable, 1, "B", ""));
-    EXPECT_EQ(beeps, 2); // every new alert sounds once
-
-    ASSERT_TRUE(waitUntil([&] { return beeps >= 4; }, 3000)); // and then periodically
+    ASSERT_TRUE(waitUntil([&] { return beeps >= 4; }, 3000));
 
     for (const PreviewAlert &alert : store->active())
         runTask(store->clear(alert.id()));
