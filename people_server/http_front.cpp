@@ -35,6 +35,7 @@ constexpr auto sweepInterval = std::chrono::milliseconds(100);
 constexpr auto lingerTime = std::chrono::seconds(2);
 constexpr std::size_t lingerBytes = 256 * 1024;
 constexpr int readsPerEvent = 16;
+constexpr auto drainTime = std::chrono::seconds(5);
 
 enum class Io { Ok, WantRead, WantWrite, Closed };
 
@@ -303,10 +304,24 @@ bool HttpFront::run()
 
     m_running = true;
     auto nextSweep = Clock::now() + sweepInterval;
+    std::optional<Clock::time_point> drainEnd;
     epoll_event events[256];
-    while (!m_stopping) {
+    for (;;) {
+        if (m_stopping && !drainEnd) {
+            // Stopping: no new connections or requests; the requests under
+            // way get their replies for a while yet.
+            drainEnd = Clock::now() + drainTime;
+            epoll_ctl(m_epollFd, EPOLL_CTL_DEL, m_listenFd, nullptr);
+            for (const auto &[id, connection] : m_connections) {
+                if (connection->phase != Connection::Phase::Handling && connection->phase != Connection::Phase::Writing)
+                    closeConnection(id);
+            }
+            reap();
+        }
+        if (drainEnd && (m_connections.empty() || Clock::now() >= *drainEnd))
+            break;
         const int count = epoll_wait(m_epollFd, events, 256, int(sweepInterval.count()));
-        for (int i = 0; i < count && !m_stopping; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::uint64_t key = events[i].data.u64;
             if (key == listenerKey) {
                 acceptAll();
@@ -324,6 +339,10 @@ bool HttpFront::run()
         }
     }
 
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_workersStop = true;
+    }
     m_jobsReady.notify_all();
     for (auto &worker : m_workers)
         worker.join();
@@ -340,8 +359,8 @@ void HttpFront::workerLoop()
         Job job;
         {
             std::unique_lock lock(m_jobsMutex);
-            m_jobsReady.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping)
+            m_jobsReady.wait(lock, [this] { return m_workersStop || !m_jobs.empty(); });
+            if (m_workersStop)
                 return;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
@@ -568,6 +587,10 @@ void HttpFront::takeDone()
                 respond(connection, item.request, std::move(*item.response), true);
                 continue;
             }
+            if (m_stopping) {
+                closeConnection(connection.id);
+                continue;
+            }
             connection.parser.request() = std::move(item.request);
             connection.phase = Connection::Phase::Reading;
             connection.want = Io::WantRead;
@@ -654,6 +677,8 @@ void HttpFront::finishReply(Connection &connection)
 
 void HttpFront::startLingering(Connection &connection)
 {
+    if (m_stopping)
+        return closeConnection(connection.id);
     if (connection.ssl) {
         ERR_clear_error();
         SSL_shutdown(connection.ssl);

@@ -62,7 +62,8 @@ public:
     int bind();
     // Serves until stop(); call after bind(). False when it could not start.
     bool run();
-    // From any thread.
+    // From any thread. Requests whose handler is running or whose reply is
+    // being sent finish first, for a few seconds at most.
     void stop();
     bool isRunning() const { return m_running; }
 
@@ -116,6 +117,7 @@ private:
     bool m_acceptPaused = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stopping{false};
+    bool m_workersStop = false; // under m_jobsMutex
     std::uint64_t m_nextId = 1;
     std::map<std::uint64_t, std::unique_ptr<Connection>> m_connections;
     std::map<std::string, std::size_t> m_perClient;

@@ -130,3 +130,25 @@ TEST_F(ConnectionsTest, KeptAliveConnectionServesManyRequests)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConnectionsTest, StoppingLetsARequestUnderWayFinish)
+{
+    m_config.faults.delayMs = 600;
+    start();
+    RawConnection connection(m_port);
+    ASSERT_TRUE(connection.send(RawConnection::request("GET", "/api/health")));
+    // Nothing tells when the request has reached its handler: give it a
+    // third of the handler's delay, then stop while the handler sleeps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread stopper([this] { m_server->stop(); });
+    const RawReply reply = connection.readReply();
+    stopper.join();
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.header("connection"), "close");
+    EXPECT_TRUE(connection.closedByPeer());
+    stop();
+}
+
+} // namespace
