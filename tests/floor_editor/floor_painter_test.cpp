@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -208,4 +209,46 @@ TEST(FloorPainter, ItemsUnderScaledAndRotatedCanvases)
     }
     EXPECT_TRUE(near(turned.pixel(52, 102 + 12), 0xFFEF2924));
     EXPECT_TRUE(near(turned.pixel(40, 112), FloorPainter::backgroundColor));
+}
+
+TEST(FloorPainter, ManyZonesOnThreadsDrawTheSamePixelsAsOnOne)
+{
+    // Zones overlapping each other and the borders between bands, some
+    // partly or wholly off the canvas, on a plain and a dense screen.
+    QList<FloorZone> zones;
+    for (int i = 0; i < 300; ++i) {
+        const double x = (i * 37 % 120) / 100.0 - 0.15;
+        const double y = (i * 53 % 130) / 100.0 - 0.2;
+        zones.append(FloorZone(QString::number(i), i % 3 ? "Geofence" : "No-go zone",
+                               {{x, y}, {x + 0.13, y + 0.01}, {x + 0.11, y + 0.09}, {x - 0.02, y + 0.07}}));
+    }
+    const QList<FloorItem> items = {FloorItem("Board", "DB board", 0.5, 0.5)};
+    const QList<QPointF> pending = {{0.2, 0.3}, {0.6, 0.35}};
+    const QSize size(640, 500);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const auto draw = [&](bool threads) {
+            QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            FloorPainter plan(items, zones, pending);
+            plan.setBandsAllowed(threads);
+            plan.paint(painter, QSizeF(size));
+            return image;
+        };
+        // An edge cut at a band's border is rasterised from its cut ends,
+        // which moves its soft rim by a few levels at most.
+        const QImage threaded = draw(true);
+        const QImage single = draw(false);
+        int worst = 0;
+        for (int y = 0; y < single.height(); ++y) {
+            for (int x = 0; x < single.width(); ++x) {
+                const QRgb a = threaded.pixel(x, y);
+                const QRgb b = single.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        EXPECT_LE(worst, 4) << "ratio " << ratio;
+    }
 }

@@ -7,7 +7,11 @@
 #include <QHash>
 #include <QPainter>
 #include <QPolygonF>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -180,6 +184,23 @@ private:
 
 namespace {
 
+// Many zones on a large image are drawn in horizontal bands at once, each
+// band into its own view of the image's rows; every band draws the zones
+// that reach it in list order, so the pixels are those of one pass.
+constexpr qsizetype zonesForBands = 256;
+constexpr int bandRows = 64;
+constexpr int maxBands = 12;
+
+// Its own pool: a long task elsewhere in the global pool must not hold up a
+// frame.
+Q_GLOBAL_STATIC(QThreadPool, bandPool)
+
+struct Band
+{
+    int top = 0;
+    int bottom = 0;
+};
+
 } // namespace
 
 FloorPainter::FloorPainter(const QList<FloorItem> &items, const QList<FloorZone> &zones,
@@ -212,17 +233,79 @@ void FloorPainter::paintGround(QPainter &painter, const QSizeF &size) const
         painter.drawLine(QPointF(0, y), QPointF(w, y));
     }
 
+    const int bands = m_bandsAllowed ? bandCount(painter) : 1;
+    if (bands > 1)
+        paintZonesInBands(painter, size, bands);
+    else
+        paintZones(painter, size);
+    FloorDotSprites dots(painter, cornerRadius);
+    paintZone(painter, size, m_pendingPoints, QColor::fromRgba(zoneColor), nullptr, dots);
+    painter.restore();
+}
+
+int FloorPainter::bandCount(QPainter &painter) const
+{
+    if (m_zones.size() < zonesForBands || !drawsOnImagePixels(painter) || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return 1;
+    const int rows = static_cast<const QImage *>(painter.device())->height();
+    return std::clamp(std::min(QThread::idealThreadCount(), rows / bandRows), 1, maxBands);
+}
+
+void FloorPainter::paintZones(QPainter &painter, const QSizeF &size) const
+{
+    const QTransform device = painter.deviceTransform();
+    // Zones wholly off the image are skipped: the margin holds the corner
+    // dots, the edges' width and their soft rims.
+    const qreal margin = (cornerRadius + 2) * std::max(std::abs(device.m11()), std::abs(device.m22()));
+    const QRectF target = drawsOnImagePixels(painter)
+                              ? QRectF(QPointF(0, 0), static_cast<const QImage *>(painter.device())->size())
+                                    .adjusted(-margin, -margin, margin, margin)
+                              : QRectF();
     FloorTintFill tint(painter);
     FloorDotSprites dots(painter, cornerRadius);
     for (const FloorZone &zone : m_zones) {
         const auto &corners = zone.points();
         if (!corners)
             continue;
+        if (!target.isNull() && !corners->isEmpty()) {
+            qreal left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
+            for (const QPointF &corner : *corners) {
+                const QPointF at = device.map(QPointF(corner.x() * size.width(), corner.y() * size.height()));
+                left = std::min(left, at.x());
+                right = std::max(right, at.x());
+                top = std::min(top, at.y());
+                bottom = std::max(bottom, at.y());
+            }
+            if (bottom < target.top() || top > target.bottom() || right < target.left() || left > target.right())
+                continue;
+        }
         paintZone(painter, size, *corners, QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor), &tint,
                   dots);
     }
-    paintZone(painter, size, m_pendingPoints, QColor::fromRgba(zoneColor), nullptr, dots);
-    painter.restore();
+}
+
+void FloorPainter::paintZonesInBands(QPainter &painter, const QSizeF &size, int bands) const
+{
+    auto *image = static_cast<QImage *>(painter.device());
+    const int rows = image->height();
+    QList<Band> parts;
+    for (int i = 0; i < bands; ++i)
+        parts.append(Band{rows * i / bands, rows * (i + 1) / bands});
+    const QTransform device = painter.deviceTransform();
+    uchar *bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const QImage::Format format = image->format();
+    const int width = image->width();
+    if (bandPool->maxThreadCount() < maxBands)
+        bandPool->setMaxThreadCount(maxBands);
+    QtConcurrent::blockingMap(bandPool(), parts, [&](const Band &band) {
+        QImage view(bits + band.top * stride, width, band.bottom - band.top, stride, format);
+        QPainter part(&view);
+        part.setRenderHint(QPainter::Antialiasing);
+        part.setTransform(device * QTransform::fromTranslate(0, -band.top));
+        paintZones(part, size);
+    });
 }
 
 void FloorPainter::paintTop(QPainter &painter, const QSizeF &size) const

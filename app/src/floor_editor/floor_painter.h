@@ -49,11 +49,18 @@ public:
     // drawn on its own above the rest); -1 draws every item.
     void setHiddenItem(qsizetype index) { m_hiddenItem = index; }
 
+    // Large plans draw their zones on several threads at once, with the same
+    // pixels as on one; false keeps them on the calling thread.
+    void setBandsAllowed(bool allowed) { m_bandsAllowed = allowed; }
+
     // The lists are shared and changed in place, so a new painter cannot tell
     // whether anything changed: always repaint.
     bool shouldRepaint(const FloorPainter &) const { return true; }
 
 private:
+    int bandCount(QPainter &painter) const;
+    void paintZones(QPainter &painter, const QSizeF &size) const;
+    void paintZonesInBands(QPainter &painter, const QSizeF &size, int bands) const;
     // Closed and filled when given a fill.
     void paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners, QColor color,
                    FloorTintFill *fill, FloorDotSprites &dots) const;
@@ -62,4 +69,5 @@ private:
     const QList<FloorZone> &m_zones;
     const QList<QPointF> &m_pendingPoints;
     qsizetype m_hiddenItem = -1;
+    bool m_bandsAllowed = true;
 };
