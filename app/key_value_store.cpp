@@ -318,6 +318,15 @@ QCoro::Task<bool> KeyValueStore::write(const QString &key, nlohmann::ordered_jso
     co_return written;
 }
 
+QCoro::Task<KeyValueStore *> KeyValueStore::openOrNull()
+{
+    try {
+        co_return co_await open();
+    } catch (const KeyValueStoreError &) {
+        co_return nullptr;
+    }
+}
+
 QCoro::Task<bool> KeyValueStore::replaceAll(nlohmann::ordered_json members)
 {
     // After every write already made, so none of them lands on top of it.

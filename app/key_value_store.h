@@ -42,6 +42,9 @@ public:
     // The shared store. A request made while the first reading runs waits for
     // the same result; after a failed reading the next request reads again.
     static QCoro::Task<KeyValueStore *> open();
+    // The same, or nullptr when the file cannot be read; for callers that
+    // go on without a store.
+    static QCoro::Task<KeyValueStore *> openOrNull();
 
     // The folder the file lives in, or empty when none can be determined.
     static QString directory();

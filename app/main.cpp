@@ -83,12 +83,7 @@ QCoro::Task<> startOrvel(QPointer<QWidget> view, QStringList arguments)
 
     // Step 3: the store. One that cannot be read is treated as absent; the
     // server URL is then the default.
-    KeyValueStore *store = nullptr;
-    try {
-        store = co_await KeyValueStore::open();
-    } catch (const KeyValueStoreError &) {
-        store = nullptr;
-    }
+    KeyValueStore *store = co_await KeyValueStore::openOrNull();
 
     // Step 4: the server URL.
     const QString apiUrl = co_await initializeOrvelEndpoint(store);

@@ -83,11 +83,7 @@ QCoro::Task<> OrvelApp::backUpData()
                                                    QStringLiteral("Velmar backup (*.json)"));
     if (path.isEmpty())
         co_return;
-    KeyValueStore *store = nullptr;
-    try {
-        store = co_await KeyValueStore::open();
-    } catch (const KeyValueStoreError &) {
-    }
+    KeyValueStore *store = co_await KeyValueStore::openOrNull();
     if (!self)
         co_return;
     if (!store) {
@@ -131,11 +127,7 @@ QCoro::Task<> OrvelApp::restoreData()
     // Open screens may hold unsaved work; they are asked as for closing.
     if (!co_await m_navigation->confirmLeavingAll() || !self)
         co_return;
-    KeyValueStore *store = nullptr;
-    try {
-        store = co_await KeyValueStore::open();
-    } catch (const KeyValueStoreError &) {
-    }
+    KeyValueStore *store = co_await KeyValueStore::openOrNull();
     if (!self)
         co_return;
     if (store)
