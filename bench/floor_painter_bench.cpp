@@ -48,7 +48,7 @@ QList<FloorZone> makeZones(int count)
     return zones;
 }
 
-void paintPlan(benchmark::State &state, bool withZones)
+void paintPlan(benchmark::State &state, bool withZones, bool bands = true)
 {
     const int count = int(state.range(0));
     const QList<FloorItem> items = makeItems(count);
@@ -57,7 +57,9 @@ void paintPlan(benchmark::State &state, bool withZones)
     QImage image(canvasSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
-        FloorPainter(items, zones, pending).paint(painter, QSizeF(canvasSize));
+        FloorPainter plan(items, zones, pending);
+        plan.setBandsAllowed(bands);
+        plan.paint(painter, QSizeF(canvasSize));
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -177,6 +179,12 @@ void BM_PaintItemsAndZones(benchmark::State &state)
     paintPlan(state, true);
 }
 
+// The same on the calling thread alone, to show what the bands save.
+void BM_PaintItemsAndZonesOneThread(benchmark::State &state)
+{
+    paintPlan(state, true, false);
+}
+
 void BM_State(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -205,6 +213,8 @@ BENCHMARK(BM_ZoneFillsOpaqueFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchm
 BENCHMARK(BM_ZoneFillsTranslucentPlain)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_PaintItemsAndZones)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PaintItemsAndZonesOneThread)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_State)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
