@@ -1,11 +1,21 @@
-// Time from starting the program to its window appearing with the first
-// frame. The program runs on the offscreen platform from a staged
-// installation whose data/app.so is the test fake application (built with
-// the tests): it reports when the window is shown and closes it at once.
-// - FakeApp: the host and engine alone (process start, toolkit, library
-//   loading, first frame).
-// - RealApp: the same fake runs the real application's entry in the view
-//   first, so its user interface is part of that first frame.
+// Time from starting a program to the first frame it paints in a real
+// window, on an X display of our own (Xvfb): the application as installed in
+// build/out (its data/app.so) against a bare Qt window built beside this
+// benchmark. The application ends itself after that frame through its
+// measuring hook (ORVEL_EXIT_AFTER_FIRST_FRAME).
+//
+// One benchmark runs the rounds itself, interleaving the programs and stores
+// so that the machine's load falls on all of them alike, and reports the
+// medians and the ratios to the bare window as counters:
+// - bare_ms: the bare window;
+// - empty_ms: the application with an empty store;
+// - big_ms: the application with 4 plans of 10,000 items and 10,000 alerts.
+// ORVEL_STARTUP_ROUNDS sets the number of rounds (default 7).
+#include "key_value_store.h"
+#include "preview_alerts/preview_alert.h"
+#include "preview_alerts/preview_alert_store.h"
+#include "velmar_desktop/site_model.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,11 +24,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
-#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 QString buildPath(const QString &relative)
 {
@@ -26,67 +42,176 @@ QString buildPath(const QString &relative)
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + relative);
 }
 
-// An installation with the fake as data/app.so; empty when something is not built.
-QString stagedInstallation()
+// The store file inside the data folder `dataHome`.
+QString storeFileIn(const QString &dataHome)
 {
-    static std::unique_ptr<QTemporaryDir> dir;
-    if (dir)
-        return dir->path();
-    const QStringList files = {buildPath(QStringLiteral("out/orvel_tracking")),
-                               buildPath(QStringLiteral("out/liborvel_engine.so")),
-                               buildPath(QStringLiteral("out/liborvel_url_launcher.so"))};
-    const QString fake = buildPath(QStringLiteral("tests/host/fake_app.so"));
-    auto staged = std::make_unique<QTemporaryDir>();
-    QDir root(staged->path());
-    root.mkpath(QStringLiteral("data"));
-    for (const QString &file : files) {
-        if (!QFile::copy(file, root.filePath(QFileInfo(file).fileName())))
-            return {};
-    }
-    if (!QFile::copy(fake, root.filePath(QStringLiteral("data/app.so"))))
-        return {};
-    dir = std::move(staged);
-    return dir->path();
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    const QString path = KeyValueStore::filePath();
+    qputenv("XDG_DATA_HOME", saved);
+    return path;
 }
 
-void runToFirstFrame(benchmark::State &state, const QStringList &extraArguments)
+QByteArray bigStore()
 {
-    const QString root = stagedInstallation();
-    if (root.isEmpty()) {
-        state.SkipWithError("build orvel_tracking and the host tests first");
+    static const std::array<const char *, 5> types = {"Worker", "Cable", "DB board", "Container", "Lift"};
+    Json members = Json::object();
+    const std::string prefix = KeyValueStore::keyPrefix;
+    for (int level = 1; level <= 4; ++level) {
+        Json items = Json::array();
+        for (int i = 0; i < 10000; ++i) {
+            items.push_back({{"x", (i % 100 + 0.5) / 100.0},
+                             {"y", (i / 100 + 0.5) / 100.0},
+                             {"type", types[std::size_t(i) % types.size()]},
+                             {"name", "Item " + std::to_string(i)}});
+        }
+        const Json plan = {{"items", std::move(items)}, {"zones", Json::array()}};
+        members[prefix + SiteModel::planKey(level).toStdString()] = plan.dump();
+    }
+    Json alerts = Json::array();
+    const auto start = PreviewAlert::now() - std::chrono::hours(24);
+    for (int i = 0; i < 10000; ++i) {
+        const auto created = start + std::chrono::seconds(i);
+        const std::optional<PreviewAlert::Instant> cleared =
+            i % 2 ? std::optional(created + std::chrono::minutes(5)) : std::nullopt;
+        const PreviewAlert alert(PreviewAlert::makeId(created, i), previewAlertTypes[std::size_t(i) % 3],
+                                 i % 4 + 1, QStringLiteral("Item %1").arg(i), QString(), created, cleared);
+        alerts.push_back(alert.toJson());
+    }
+    members[prefix + PreviewAlertStore::storageKey] = alerts.dump();
+    return QByteArray::fromStdString(members.dump());
+}
+
+// A virtual X display for the run; stopped when it goes.
+class VirtualDisplay
+{
+public:
+    bool start()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        QByteArray out;
+        while (!out.contains('\n') && m_server.waitForReadyRead(10000))
+            out += m_server.readAllStandardOutput();
+        m_name = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
+        return out.contains('\n');
+    }
+    ~VirtualDisplay()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+// Milliseconds from start to the program's report of its first frame; none
+// when it never came.
+std::optional<double> timeToFirstFrame(const QString &program, const QProcessEnvironment &environment,
+                                       QString *error)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    QByteArray out;
+    while (!out.contains("FIRST_FRAME") && process.waitForReadyRead(30000))
+        out += process.readAllStandardOutput();
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    if (!process.waitForFinished(30000))
+        process.kill();
+    if (!out.contains("FIRST_FRAME")) {
+        *error = QString::fromLocal8Bit(process.readAllStandardError());
+        return std::nullopt;
+    }
+    return elapsed;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_StartToFirstRealFrame(benchmark::State &state)
+{
+    const QString application = buildPath(QStringLiteral("out/orvel_tracking"));
+    const QString bare = buildPath(QStringLiteral("bench/bench_bare_window"));
+    if (!QFile::exists(application) || !QFile::exists(buildPath(QStringLiteral("out/data/app.so")))
+        || !QFile::exists(bare)) {
+        state.SkipWithError("build orvel_tracking, the app library and bench_bare_window first");
         return;
     }
-    QStringList arguments = {QStringLiteral("--close-after-ms=0")};
-    arguments << extraArguments;
-    for (auto _ : state) {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(QDir(root).filePath(QStringLiteral("orvel_tracking")), arguments);
-        QByteArray out;
-        while (!out.contains("SHOWN") && process.waitForReadyRead(20000))
-            out += process.readAllStandardOutput();
-        const qint64 elapsed = timer.nsecsElapsed();
-        process.waitForFinished(20000);
-        if (!out.contains("SHOWN") || process.exitCode() != 0) {
-            state.SkipWithError(("no first frame: " + process.readAllStandardError()).constData());
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::nanoseconds(elapsed)).count());
+    VirtualDisplay display;
+    if (!display.start()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
     }
-}
+    QTemporaryDir emptyHome;
+    QTemporaryDir bigHome;
+    QTemporaryDir runtime;
+    const QString emptyFile = storeFileIn(emptyHome.path());
+    const QString bigFile = storeFileIn(bigHome.path());
+    QDir().mkpath(QFileInfo(bigFile).absolutePath());
+    const QByteArray big = bigStore();
 
-void BM_StartupToFirstFrame_FakeApp(benchmark::State &state)
-{
-    runToFirstFrame(state, {});
-}
-BENCHMARK(BM_StartupToFirstFrame_FakeApp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("ORVEL_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+    QProcessEnvironment emptyEnvironment = environment;
+    emptyEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), emptyHome.path());
+    QProcessEnvironment bigEnvironment = environment;
+    bigEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), bigHome.path());
 
-void BM_StartupToFirstFrame_RealApp(benchmark::State &state)
-{
-    const QString app = buildPath(QStringLiteral("out/data/app.so"));
-    runToFirstFrame(state, {QStringLiteral("--forward=") + app});
+    const int roundCount = qEnvironmentVariableIsSet("ORVEL_STARTUP_ROUNDS")
+        ? std::max(1, qEnvironmentVariableIntValue("ORVEL_STARTUP_ROUNDS")) : 7;
+    std::array<std::vector<double>, 3> times;
+    for (auto _ : state) {
+        for (int round = 0; round < roundCount; ++round) {
+            for (int step = 0; step < 3; ++step) {
+                // Each round starts with another of the three.
+                const int which = (round + step) % 3;
+                QString error;
+                std::optional<double> elapsed;
+                if (which == 0) {
+                    elapsed = timeToFirstFrame(bare, environment, &error);
+                } else if (which == 1) {
+                    QFile::remove(emptyFile);
+                    elapsed = timeToFirstFrame(application, emptyEnvironment, &error);
+                } else {
+                    QFile file(bigFile);
+                    if (!file.open(QIODevice::WriteOnly) || file.write(big) != big.size()) {
+                        state.SkipWithError("could not write the big store");
+                        return;
+                    }
+                    file.close();
+                    elapsed = timeToFirstFrame(application, bigEnvironment, &error);
+                }
+                if (!elapsed) {
+                    state.SkipWithError(("no first frame: " + error.toStdString()).c_str());
+                    return;
+                }
+                times[std::size_t(which)].push_back(*elapsed);
+            }
+        }
+    }
+    const double bareMs = median(times[0]);
+    const double emptyMs = median(times[1]);
+    const double bigMs = median(times[2]);
+    state.counters["bare_ms"] = bareMs;
+    state.counters["empty_ms"] = emptyMs;
+    state.counters["big_ms"] = bigMs;
+    state.counters["empty_ratio"] = emptyMs / bareMs;
+    state.counters["big_ratio"] = bigMs / bareMs;
 }
-BENCHMARK(BM_StartupToFirstFrame_RealApp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstRealFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine.h"
 #include "engine_platform.h"
 #include "engine_window.h"
+#include "first_frame_exit.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     QApplication *application = EnginePlatform::ensureApplication();
     // Only the main window's quit-on-close ends the run.
     application->setQuitOnLastWindowClosed(false);
+    FirstFrameExit::installIfRequested();
     const QString icon = Engine::resolvePath(project.assetDirectory + QStringLiteral("/velmar-logo.png"));
     if (QFileInfo::exists(icon))
         QApplication::setWindowIcon(QIcon(icon));
