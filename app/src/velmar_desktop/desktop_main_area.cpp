@@ -70,7 +70,18 @@ DesktopMainArea::DesktopMainArea(QWidget *building, QWidget *side, QWidget *pare
     m_columnScroll->setWidget(m_columnContent);
     m_stack->addWidget(m_columnScroll);
 
-    arrange(true);
+    // Arranged at the first resize, once the width is known: moving the
+    // building or side panel later styles its whole tree again, which is the
+    // larger part of building this screen.
+}
+
+DesktopMainArea::~DesktopMainArea()
+{
+    // Not taken in yet: nothing else deletes them.
+    if (!m_arranged) {
+        delete m_building;
+        delete m_side;
+    }
 }
 
 QWidget *DesktopMainArea::buildingHolder() const

@@ -24,6 +24,7 @@ public:
 
     // Takes over both widgets.
     DesktopMainArea(QWidget *building, QWidget *side, QWidget *parent = nullptr);
+    ~DesktopMainArea() override;
 
     bool isRow() const { return m_row; }
     // The widget that holds the building content in the current arrangement.
