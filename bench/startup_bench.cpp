@@ -12,6 +12,7 @@
 // - big_ms: the application with 4 plans of 10,000 items and 10,000 alerts.
 // ORVEL_STARTUP_ROUNDS sets the number of rounds (default 7).
 #include "key_value_store.h"
+#include "orvel_endpoint.h"
 #include "preview_alerts/preview_alert.h"
 #include "preview_alerts/preview_alert_store.h"
 #include "velmar_desktop/site_model.h"
@@ -79,6 +80,10 @@ QByteArray bigStore()
         alerts.push_back(alert.toJson());
     }
     members[prefix + PreviewAlertStore::storageKey] = alerts.dump();
+    // A store the program has started with before: the server address is
+    // seeded only at the first start.
+    members[prefix + apiUrlKey] = defaultServerUrl().toStdString();
+    members[prefix + publicRouteMarkerKey] = true;
     return QByteArray::fromStdString(members.dump());
 }
 

@@ -4,7 +4,9 @@
 #include "json_nesting/json_nesting.h"
 #include "system_sound/system_alert_sound.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 
 #include <exception>
@@ -77,7 +79,13 @@ QCoro::Task<> PreviewAlertStore::load()
         if (!self)
             co_return;
         const std::optional<QString> text = kv->getString(QString::fromLatin1(storageKey));
-        loaded = text ? decodeAlerts(*text) : QList<PreviewAlert>();
+        if (text) {
+            // A long list takes long enough to hold up the first frame.
+            QFuture<std::optional<QList<PreviewAlert>>> decoding = QtConcurrent::run(decodeAlerts, *text);
+            loaded = co_await decoding;
+        } else {
+            loaded = QList<PreviewAlert>();
+        }
     } catch (const std::exception &) {
         loaded.reset();
     }

@@ -4,6 +4,8 @@
 #include "key_value_store.h"
 #include "json_nesting/json_nesting.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -133,24 +135,40 @@ QCoro::Task<SiteReading> SiteModel::readSite()
         failed.skipped = true;
         co_return failed;
     }
-    co_return readStore(*store);
+    // The texts are taken here, where the store is written; parsing a large
+    // site takes long enough to hold up the first frame, so it runs aside.
+    StoredSite texts = storedSite(*store);
+    co_return co_await QtConcurrent::run(&SiteModel::parseSite, std::move(texts));
 }
 
 SiteReading SiteModel::readStore(const KeyValueStore &store)
 {
-    SiteReading reading;
+    return parseSite(storedSite(store));
+}
+
+SiteModel::StoredSite SiteModel::storedSite(const KeyValueStore &store)
+{
+    StoredSite texts;
     try {
         for (int level = 1; level <= levelCount; ++level) {
-            reading.workersByLevel.insert(level,
-                                          store.getStringList(workersKey(level)).value_or(QStringList()));
-            const std::optional<QString> plan = store.getString(planKey(level));
-            if (!plan)
-                continue;
-            if (!readPlan(*plan, level, reading.marks, reading.zones))
-                reading.skipped = true;
+            texts.workersByLevel.insert(level, store.getStringList(workersKey(level)).value_or(QStringList()));
+            if (std::optional<QString> plan = store.getString(planKey(level)))
+                texts.plans.append({level, std::move(*plan)});
         }
     } catch (const KeyValueStoreError &) {
-        reading.skipped = true;
+        texts.skipped = true;
+    }
+    return texts;
+}
+
+SiteReading SiteModel::parseSite(const StoredSite &texts)
+{
+    SiteReading reading;
+    reading.workersByLevel = texts.workersByLevel;
+    reading.skipped = texts.skipped;
+    for (const auto &[level, plan] : texts.plans) {
+        if (!readPlan(plan, level, reading.marks, reading.zones))
+            reading.skipped = true;
     }
     return reading;
 }

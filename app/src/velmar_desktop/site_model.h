@@ -64,6 +64,16 @@ public:
     bool loadSkipped() const { return m_loadSkipped; }
 
 private:
+    // What a reading takes from the store, before any parsing.
+    struct StoredSite
+    {
+        QMap<int, QStringList> workersByLevel;
+        QList<std::pair<int, QString>> plans;
+        bool skipped = false;
+    };
+    static StoredSite storedSite(const KeyValueStore &store);
+    static SiteReading parseSite(const StoredSite &texts);
+
     void switchOnSpecialWorker();
 
     MarkListPtr m_marks = std::make_shared<const MarkList>();
