@@ -1,8 +1,10 @@
 #include "raw_connection.h"
 #include "server_fixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,6 +59,32 @@ TEST_F(ConnectionsTest, SlowClientsLeaveOrdinaryRequestsServed)
         EXPECT_EQ(reply.status, 408);
         EXPECT_TRUE(connection->closedByPeer(std::chrono::seconds(3)));
     }
+    done = true;
+    trickle.join();
+}
+
+// A body sent a byte at a time kept its worker as long as each byte came
+// within the timeout of a single read.
+TEST_F(ConnectionsTest, TheRequestDeadlineCoversTheBodyToo)
+{
+    m_config.requestTimeout = std::chrono::milliseconds(1000);
+    start();
+    const std::string body = Json{{"requestId", "slow-1"}, {"name", std::string(400, 's')}, {"reference", ""}}.dump();
+    RawConnection connection(m_port);
+    ASSERT_TRUE(connection.send("POST /api/site-controls/alpha/contractors HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Authorization: Bearer " + alphaToken() + "\r\nContent-Type: application/json\r\n"
+                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n"));
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        for (std::size_t at = 0; at < body.size() && !done; ++at) {
+            if (!connection.send(body.substr(at, 1)))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const RawReply reply = connection.readReply(std::chrono::seconds(4));
+    EXPECT_EQ(reply.status, 408);
+    EXPECT_TRUE(connection.closedByPeer(std::chrono::seconds(3)));
     done = true;
     trickle.join();
 }
