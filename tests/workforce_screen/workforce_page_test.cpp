@@ -524,7 +524,9 @@ TEST(WorkforcePageFocus, AReloadLeavesTheFocusedRowAndTheListWhereTheyWere)
     auto pushed = stack.push(page);
     ASSERT_TRUE(waitUntil([&] { return !page->state().loading && page->personRows().size() == 30u; }));
     QScrollBar *bar = page->list()->scrollArea()->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
+    // The scroll range follows the list's layout, which the event loop runs
+    // some time after the rows are added.
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; })) << bar->maximum();
     WorkforcePersonRow *focused = page->personRows()[1];
     focused->setFocus();
     ASSERT_TRUE(focused->hasFocus());
