@@ -264,6 +264,9 @@ TEST_F(NavigationStackTest, EnterPressesTheFocusedButtonOnceAndLeavesOtherKeysAl
     stack->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
     button->setFocus();
+    // A press holds the button down for a while and clicks it on release;
+    // a key that presses nothing leaves it up.
+    const auto released = [&] { return waitUntil([&] { return !button->isDown(); }); };
 
     const std::vector<std::tuple<const char *, Qt::Key, Qt::KeyboardModifiers, int>> keys = {
         {"return", Qt::Key_Return, Qt::NoModifier, 1},
@@ -275,7 +278,7 @@ TEST_F(NavigationStackTest, EnterPressesTheFocusedButtonOnceAndLeavesOtherKeysAl
         SCOPED_TRACE(name);
         clicks = 0;
         QTest::keyClick(button, key, modifiers);
-        QTest::qWait(300); // animateClick releases after 100 ms
+        ASSERT_TRUE(released());
         EXPECT_EQ(clicks, expected);
     }
     // Enter in a text field is the field's, not the last focused button's.
@@ -284,7 +287,7 @@ TEST_F(NavigationStackTest, EnterPressesTheFocusedButtonOnceAndLeavesOtherKeysAl
     edit->setFocus();
     clicks = 0;
     QTest::keyClick(edit, Qt::Key_Return);
-    QTest::qWait(300);
+    ASSERT_TRUE(released());
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(stack->top(), screen);
 
@@ -298,7 +301,7 @@ TEST_F(NavigationStackTest, EnterPressesTheFocusedButtonOnceAndLeavesOtherKeysAl
     edit->setFocus();
     clicks = 0;
     QTest::keyClick(edit, Qt::Key_Return);
-    QTest::qWait(300);
+    ASSERT_TRUE(released());
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(stack->top(), screen);
 }
