@@ -4,6 +4,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <cstdlib>
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -47,14 +50,23 @@ TEST_F(SignInThrottleTest, FailuresUpToTheLimitThen429EvenForTheRightPasswordAnd
         {alphaPassword, 429},                                     // even the right password waits
         {"wrong-6", 429},
     };
+    // The block starts with the last failure; Retry-After is what is left of
+    // it, rounded up, so it is 120 unless that failure is a while ago.
+    std::chrono::steady_clock::time_point blockFrom;
     for (const Step &step : steps) {
         std::string retryAfter;
+        const auto sent = std::chrono::steady_clock::now();
         const Reply reply = login("alice", step.password, &retryAfter);
         ASSERT_EQ(reply.status, step.status) << step.password;
+        if (step.status == 401)
+            blockFrom = sent;
         if (step.status == 429) {
             EXPECT_TRUE(reply.body.at("error").is_string());
             EXPECT_FALSE(reply.body.contains("token"));
-            EXPECT_EQ(retryAfter, "120");
+            const auto since = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - blockFrom);
+            const long long leastLeft = (120'000 - since.count() + 999) / 1000;
+            EXPECT_LE(std::atoll(retryAfter.c_str()), 120) << retryAfter;
+            EXPECT_GE(std::atoll(retryAfter.c_str()), leastLeft) << retryAfter;
         }
     }
     // Another user from the same address signs in as usual.
@@ -64,6 +76,8 @@ TEST_F(SignInThrottleTest, FailuresUpToTheLimitThen429EvenForTheRightPasswordAnd
 TEST_F(SignInThrottleTest, OneAddressGuessingAtManyUsersIsBlocked)
 {
     m_config.signInThrottle.perAddress = 4;
+    // Long enough that no block ends while the test runs, however slowly.
+    m_config.signInThrottle.firstBlock = std::chrono::minutes(2);
     start();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(login("guess-" + std::to_string(i), "password").status, 401) << i;
@@ -73,6 +87,7 @@ TEST_F(SignInThrottleTest, OneAddressGuessingAtManyUsersIsBlocked)
 TEST_F(SignInThrottleTest, BehindATrustedProxyTheForwardedClientIsCounted)
 {
     m_config.signInThrottle.perAddress = 2;
+    m_config.signInThrottle.firstBlock = std::chrono::minutes(2);
     m_config.trustedProxies = {"127.0.0.1"};
     start();
     EXPECT_EQ(login("guess-1", "password", nullptr, "198.51.100.1, 203.0.113.9").status, 401);
