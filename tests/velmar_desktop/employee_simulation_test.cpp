@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -121,6 +124,18 @@ TEST_F(EmployeeSimulationTest, DemonstrationEndsAfterItsDurationAndRestartsOnEac
     m_simulation.onSimulatedChanged(1, "Ben", true);
     m_simulation.setDemonstrationDurationForTesting(300ms);
 
+    // Timers fire in the order they fall due, however late the event loop
+    // gets to them: each check is started just before the demonstration's
+    // end is set, and falls due 100 ms before that end.
+    std::optional<bool> activeAfterRestart;
+    std::optional<QSignalSpy> changed;
+    QTimer::singleShot(200ms, Qt::PreciseTimer, &m_simulation, [&] {
+        QTimer::singleShot(200ms, Qt::PreciseTimer, &m_simulation, [&] {
+            activeAfterRestart = m_simulation.demonstrationActive();
+            changed.emplace(&m_simulation, &EmployeeSimulation::changed);
+        });
+        m_simulation.startDemonstration(); // moves the end to 300 ms from now
+    });
     m_simulation.startDemonstration();
     EXPECT_EQ(shown(1), (QStringList{"Anna", "Ben"}));
     // Switching during the demonstration changes the manual set only.
@@ -128,14 +143,10 @@ TEST_F(EmployeeSimulationTest, DemonstrationEndsAfterItsDurationAndRestartsOnEac
     EXPECT_EQ(shown(1), (QStringList{"Anna", "Ben"}));
     EXPECT_TRUE(m_simulation.simulation()->value()->demonstrationActive());
 
-    QTest::qWait(200);
-    m_simulation.startDemonstration(); // moves the end to 300 ms from now
-    QTest::qWait(200);
-    EXPECT_TRUE(m_simulation.demonstrationActive());
-
-    QSignalSpy changed(&m_simulation, &EmployeeSimulation::changed);
+    ASSERT_TRUE(waitUntil([&] { return activeAfterRestart.has_value(); }, 2000));
+    EXPECT_TRUE(*activeAfterRestart);
     ASSERT_TRUE(waitUntil([&] { return !m_simulation.demonstrationActive(); }, 2000));
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed->count(), 1);
     EXPECT_FALSE(m_simulation.simulation()->value()->demonstrationActive());
     EXPECT_EQ(shown(1), (QStringList{"Ben", "Anna"}));
 }
