@@ -10,7 +10,9 @@
 // - bare_ms: the bare window;
 // - empty_ms: the application with an empty store;
 // - big_ms: the application with 4 plans of 10,000 items and 10,000 alerts.
-// ORVEL_STARTUP_ROUNDS sets the number of rounds (default 7).
+// ORVEL_STARTUP_ROUNDS sets the number of rounds (default 7);
+// ORVEL_STARTUP_COMPARE_WITH adds another build's program (other_empty_ms,
+// other_big_ms).
 #include "key_value_store.h"
 #include "orvel_endpoint.h"
 #include "preview_alerts/preview_alert.h"
@@ -178,44 +180,51 @@ void BM_StartToFirstRealFrame(benchmark::State &state)
 
     const int roundCount = qEnvironmentVariableIsSet("ORVEL_STARTUP_ROUNDS")
         ? std::max(1, qEnvironmentVariableIntValue("ORVEL_STARTUP_ROUNDS")) : 7;
-    std::array<std::vector<double>, 3> times;
+    // Another build's program (ORVEL_STARTUP_COMPARE_WITH: its out/ folder)
+    // joins the rounds, to compare two builds in one run.
+    const QString otherOut = qEnvironmentVariable("ORVEL_STARTUP_COMPARE_WITH");
+    const QString other = otherOut.isEmpty() ? QString() : QDir(otherOut).filePath(QStringLiteral("orvel_tracking"));
+    struct Variant { const char *name; QString program; const QProcessEnvironment *environment; bool big; };
+    std::vector<Variant> variants = {{"bare", bare, &environment, false},
+                                     {"empty", application, &emptyEnvironment, false},
+                                     {"big", application, &bigEnvironment, true}};
+    if (!other.isEmpty()) {
+        variants.push_back({"other_empty", other, &emptyEnvironment, false});
+        variants.push_back({"other_big", other, &bigEnvironment, true});
+    }
+    std::vector<std::vector<double>> times(variants.size());
     for (auto _ : state) {
         for (int round = 0; round < roundCount; ++round) {
-            for (int step = 0; step < 3; ++step) {
-                // Each round starts with another of the three.
-                const int which = (round + step) % 3;
-                QString error;
-                std::optional<double> elapsed;
-                if (which == 0) {
-                    elapsed = timeToFirstFrame(bare, environment, &error);
-                } else if (which == 1) {
-                    QFile::remove(emptyFile);
-                    elapsed = timeToFirstFrame(application, emptyEnvironment, &error);
-                } else {
+            for (std::size_t step = 0; step < variants.size(); ++step) {
+                // Each round starts with another of them.
+                const std::size_t which = (std::size_t(round) + step) % variants.size();
+                const Variant &variant = variants[which];
+                QFile::remove(emptyFile);
+                if (variant.big) {
                     QFile file(bigFile);
                     if (!file.open(QIODevice::WriteOnly) || file.write(big) != big.size()) {
                         state.SkipWithError("could not write the big store");
                         return;
                     }
-                    file.close();
-                    elapsed = timeToFirstFrame(application, bigEnvironment, &error);
                 }
+                QString error;
+                const std::optional<double> elapsed =
+                    timeToFirstFrame(variant.program, *variant.environment, &error);
                 if (!elapsed) {
                     state.SkipWithError(("no first frame: " + error.toStdString()).c_str());
                     return;
                 }
-                times[std::size_t(which)].push_back(*elapsed);
+                times[which].push_back(*elapsed);
             }
         }
     }
     const double bareMs = median(times[0]);
-    const double emptyMs = median(times[1]);
-    const double bigMs = median(times[2]);
-    state.counters["bare_ms"] = bareMs;
-    state.counters["empty_ms"] = emptyMs;
-    state.counters["big_ms"] = bigMs;
-    state.counters["empty_ratio"] = emptyMs / bareMs;
-    state.counters["big_ratio"] = bigMs / bareMs;
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        const double ms = median(times[i]);
+        state.counters[std::string(variants[i].name) + "_ms"] = ms;
+        if (i > 0)
+            state.counters[std::string(variants[i].name) + "_ratio"] = ms / bareMs;
+    }
 }
 BENCHMARK(BM_StartToFirstRealFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
