@@ -251,7 +251,9 @@ TEST(OrvelApiClientHttp, SlowHeadAndSlowBodyTimeOut)
     LocalHttpServer local;
     std::atomic<bool> release = false;
     local.server().Get("/slow-head", [&](const httplib::Request &, httplib::Response &response) {
-        for (int i = 0; i < 100 && !release; ++i)
+        // Held until the test ends: a fixed hold that a slow run outlasts
+        // would let the reply in before the timeout fires.
+        for (int i = 0; i < 1000 && !release; ++i)
             std::this_thread::sleep_for(10ms);
         response.set_content("{}", "application/json");
     });
@@ -259,7 +261,7 @@ TEST(OrvelApiClientHttp, SlowHeadAndSlowBodyTimeOut)
         response.set_chunked_content_provider("application/json", [&](size_t offset, httplib::DataSink &sink) {
             if (offset == 0)
                 return sink.write("{", 1); // the head went out with this
-            for (int i = 0; i < 100 && !release; ++i)
+            for (int i = 0; i < 1000 && !release; ++i)
                 std::this_thread::sleep_for(10ms);
             sink.write("}", 1);
             sink.done();
@@ -285,8 +287,12 @@ TEST(OrvelApiClientHttp, SlowHeadAndSlowBodyTimeOut)
 TEST(OrvelApiClientHttp, WaitingForAFreeConnectionCountsTowardsTheOpenLimit)
 {
     LocalHttpServer local;
-    local.server().Get("/slow", [](const httplib::Request &, httplib::Response &response) {
-        std::this_thread::sleep_for(600ms);
+    std::atomic<bool> release = false;
+    // The first request holds the only connection until the second has
+    // timed out, however long that takes on a busy machine.
+    local.server().Get("/slow", [&](const httplib::Request &, httplib::Response &response) {
+        for (int i = 0; i < 1000 && !release; ++i)
+            std::this_thread::sleep_for(10ms);
         response.set_content("{}", "application/json");
     });
     local.start();
@@ -297,6 +303,7 @@ TEST(OrvelApiClientHttp, WaitingForAFreeConnectionCountsTowardsTheOpenLimit)
 
     auto first = client.request(QStringLiteral("GET"), QStringLiteral("/slow"));
     EXPECT_TRUE(failureOf<OrvelTimeoutFailure>(client.request(QStringLiteral("GET"), QStringLiteral("/slow"))));
+    release = true;
     EXPECT_EQ(runTask(std::move(first)), Json::object());
 }
 
@@ -310,9 +317,9 @@ TEST(OrvelApiClientHttp, AtMostEightConnectionsPerHostAndTheRestQueue)
         int seen = most;
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
         }
-        // Hold each request until eight are in at once (or a while has
-        // passed), so a busy machine does not hide a ninth connection.
-        for (int i = 0; i < 200 && inside < 8; ++i)
+        // Hold each request until eight have been in at once (or a while
+        // has passed), so a busy machine does not hide a ninth connection.
+        for (int i = 0; i < 1000 && inside < 8 && most < 8; ++i)
             std::this_thread::sleep_for(5ms);
         std::this_thread::sleep_for(50ms);
         --inside;
