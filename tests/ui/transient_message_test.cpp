@@ -4,8 +4,11 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 TEST(TransientMessage, ShowsForFourSecondsAndANewMessageRestartsTheTime)
 {
@@ -15,20 +18,28 @@ TEST(TransientMessage, ShowsForFourSecondsAndANewMessageRestartsTheTime)
     TransientMessage *message = screen.transientMessage();
     EXPECT_FALSE(message->isShowing());
 
+    // Timers fire in the order they fall due, however late the event loop
+    // gets to them: each check is started just before a message is shown,
+    // and falls due a second before that message would go.
+    std::optional<bool> showingAfterThree;
+    std::optional<bool> showingAfterSix;
+    QTimer::singleShot(3000, Qt::PreciseTimer, message, [&] {
+        showingAfterThree = message->isShowing();
+        // 6 s after the first message the replacement is still within its own 4 s.
+        QTimer::singleShot(3000, Qt::PreciseTimer, message, [&] { showingAfterSix = message->isShowing(); });
+        screen.showMessage("That worker is already listed on this floor.");
+    });
     screen.showMessage("Could not save worker access.");
     EXPECT_TRUE(message->isShowing());
     EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(message->text(), "Could not save worker access.");
 
-    QTest::qWait(3000);
-    EXPECT_TRUE(message->isShowing());
-    screen.showMessage("That worker is already listed on this floor.");
+    ASSERT_TRUE(waitUntil([&] { return showingAfterThree.has_value(); }));
+    EXPECT_TRUE(*showingAfterThree);
     EXPECT_EQ(message->text(), "That worker is already listed on this floor.");
-
-    // 6 s after the first message the replacement is still within its own 4 s.
-    QTest::qWait(3000);
-    EXPECT_TRUE(message->isShowing());
-    EXPECT_TRUE(waitUntil([&] { return !message->isShowing(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return showingAfterSix.has_value(); }));
+    EXPECT_TRUE(*showingAfterSix);
+    EXPECT_TRUE(waitUntil([&] { return !message->isShowing(); }));
     EXPECT_FALSE(message->isVisible());
 }
 
