@@ -14,6 +14,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+#include <dlfcn.h>
+
 #include <optional>
 
 extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view);
@@ -161,4 +164,31 @@ TEST(OrvelStartup, EntryBuildsTheAppInsideTheView)
     delete shortLived;
     EXPECT_TRUE(runTask(KeyValueStore::open()) != nullptr);
     QCoreApplication::processEvents();
+}
+
+TEST(OrvelStartup, HttpLibraryWaitsForTheFirstRequest)
+{
+    // It and what it pulls in are a large share of start-up; nothing is
+    // requested before sign-in.
+    const auto loaded = [] {
+        void *handle = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    KeyValueStore::resetForTesting();
+    QFile::remove(KeyValueStore::filePath());
+    QWidget window;
+    auto *view = new QWidget(&window);
+    EXPECT_EQ(orvel_app_entry(0, nullptr, view), 0);
+    ASSERT_TRUE(waitUntil([&] { return view->findChild<OrvelApp *>() != nullptr; }));
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(loaded()) << "libcurl was loaded before any request";
+
+    // The first curl call, as a request makes, opens it.
+    CURL *easy = curl_easy_init();
+    EXPECT_NE(easy, nullptr);
+    curl_easy_cleanup(easy);
+    EXPECT_TRUE(loaded());
 }
