@@ -23,6 +23,7 @@ TEST_F(FloorEditorScreenTest, UndoRedoFromKeysAndTitleBarAndSavedStateFollows)
     QToolButton *redo = editor->redoButton();
     EXPECT_EQ(undo->toolTip(), "Undo (Ctrl+Z)");
     EXPECT_EQ(redo->toolTip(), "Redo (Ctrl+Shift+Z)");
+    EXPECT_EQ(editor->saveButton()->toolTip(), "Save (Ctrl+S)");
     EXPECT_EQ(undo->accessibleName(), "Undo");
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());

@@ -253,6 +253,39 @@ TEST_F(NavigationStackTest, AControlDisabledWhileFocusedGetsTheFocusBackWhenEnab
     }
 }
 
+// Back from a screen opened with the keyboard: the control that opened it has
+// the focus again, so the user goes on from there instead of from the top.
+// A control gone meanwhile leaves the focus on the screen.
+TEST_F(NavigationStackTest, GoingBackGivesTheFocusToTheControlThatOpenedTheScreen)
+{
+    auto *layout = new QVBoxLayout(root->body());
+    auto *first = new QPushButton(QStringLiteral("First"));
+    auto *opener = new QPushButton(QStringLiteral("Open"));
+    layout->addWidget(first);
+    layout->addWidget(opener);
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+
+    for (const bool openerGoes : {false, true}) {
+        SCOPED_TRACE(openerGoes);
+        opener->setFocus(Qt::TabFocusReason);
+        GuardedScreen *screen = pushTracked();
+        auto *field = new QLineEdit(screen->body());
+        field->show();
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        if (openerGoes)
+            delete opener;
+        QTest::keyClick(field, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return stack->top() == root; }));
+        flushDeletes();
+        if (openerGoes)
+            EXPECT_TRUE(QApplication::focusWidget() == root || root->isAncestorOf(QApplication::focusWidget()));
+        else
+            EXPECT_EQ(QApplication::focusWidget(), opener);
+    }
+}
+
 TEST_F(NavigationStackTest, EnterPressesTheFocusedButtonOnceAndLeavesOtherKeysAlone)
 {
     GuardedScreen *screen = pushTracked();

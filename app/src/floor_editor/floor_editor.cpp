@@ -127,6 +127,7 @@ void FloorEditor::buildView()
     m_save = bar->addTextAction(QStringLiteral("Save"), Glyph::Save, QStringLiteral("save-floor"));
     m_save->setIcon(glyphIcon(Glyph::Save, background));
     m_save->setAccessibleName(QStringLiteral("Save"));
+    m_save->setToolTip(QStringLiteral("Save (Ctrl+S)"));
     m_save->setFocusPolicy(Qt::StrongFocus);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
 

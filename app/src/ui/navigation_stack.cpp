@@ -175,6 +175,13 @@ void NavigationStack::add(Screen *screen)
     if (m_screens.contains(screen))
         return;
     const bool root = m_screens.isEmpty();
+    if (!root) {
+        // The control the user left the covered screen from (usually the one
+        // that opened this one) is where the keyboard goes on when back.
+        Screen *covered = m_screens.last();
+        QWidget *focus = QApplication::focusWidget();
+        m_returnFocus.insert(covered, covered->isAncestorOf(focus) ? focus : nullptr);
+    }
     screen->attach(this, root);
     m_screens.append(screen);
     connect(screen, &QObject::destroyed, this, &NavigationStack::forget);
@@ -190,6 +197,7 @@ void NavigationStack::remove(Screen *screen, const QVariant &result)
     // Those above go first, so a screen never outlives what it covers.
     while (m_screens.size() > index) {
         Screen *leaving = m_screens.takeLast();
+        m_returnFocus.remove(leaving);
         disconnect(leaving, &QObject::destroyed, this, &NavigationStack::forget);
         m_layout->removeWidget(leaving);
         leaving->hide();
@@ -211,6 +219,7 @@ void NavigationStack::forget(QObject *screen)
     if (index < 0)
         return;
     const bool wasTop = index == m_screens.size() - 1;
+    m_returnFocus.remove(m_screens.at(index));
     m_screens.removeAt(index);
     if (wasTop)
         showTop(true);
@@ -222,8 +231,13 @@ void NavigationStack::showTop(bool becameTopAgain)
     if (!screen)
         return;
     m_layout->setCurrentWidget(screen);
-    // Keep the focus inside the shown screen, so its keys reach us.
-    if (!screen->isAncestorOf(QApplication::focusWidget()))
+    const QPointer<QWidget> last = m_returnFocus.take(screen);
+    // Keep the focus inside the shown screen, so its keys reach us; back on
+    // a screen, on the control the user left it from.
+    if (becameTopAgain && last && screen->isAncestorOf(last) && last->isVisibleTo(screen) && last->isEnabled()
+        && last->focusPolicy() != Qt::NoFocus)
+        last->setFocus(Qt::OtherFocusReason);
+    else if (!screen->isAncestorOf(QApplication::focusWidget()))
         screen->setFocus(Qt::OtherFocusReason);
     emit topChanged(screen);
     if (becameTopAgain)

@@ -18,6 +18,7 @@
 // presses the focused button, as Space does.
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -83,6 +84,7 @@ private:
     QPointer<QAbstractButton> m_keyTarget;
     // The control that was disabled while it had the focus, and the screen
     // holding the focus for it meanwhile.
+    QHash<Screen *, QPointer<QWidget>> m_returnFocus; // per covered screen
     QPointer<QWidget> m_parkedFocus;
     QPointer<Screen> m_parkedOn;
 };
