@@ -59,14 +59,7 @@ void writeSecretFile(const std::string &path, const std::string &secret)
 
 Json readSeed(const std::string &path)
 {
-    std::ifstream file(path);
-    if (!file)
-        throw std::runtime_error("cannot read the seed file " + path);
-    try {
-        return Json::parse(file);
-    } catch (const Json::exception &error) {
-        throw std::runtime_error("the seed file " + path + " is not valid JSON: " + error.what());
-    }
+    return readJsonFile(path, "seed file");
 }
 
 int serve(const StartupOptions &options)

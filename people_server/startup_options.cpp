@@ -4,8 +4,11 @@
 #include "json_fields.h"
 #include "password_hasher.h"
 
+#include <json_nesting/json_nesting.h>
+
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -24,15 +27,7 @@ int parseInt(const std::string &text, const std::string &option)
 
 void applySettingsFile(const std::string &path, StartupOptions &options)
 {
-    std::ifstream file(path);
-    if (!file)
-        throw std::runtime_error("cannot read the settings file " + path);
-    Json settings;
-    try {
-        settings = Json::parse(file);
-    } catch (const Json::exception &error) {
-        throw std::runtime_error("the settings file " + path + " is not valid JSON: " + error.what());
-    }
+    const Json settings = readJsonFile(path, "settings file");
     if (!settings.is_object())
         throw std::runtime_error("the settings file must hold a JSON object");
     try {
@@ -232,4 +227,20 @@ StartupOptions parseStartupOptions(int argc, const char *const *argv)
         throw std::runtime_error(std::string("test switches: ") + error.what());
     }
     return options;
+}
+
+Json readJsonFile(const std::string &path, const std::string &what)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot read the " + what + " " + path);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (jsonNestedDeeperThan(text))
+        throw std::runtime_error("the " + what + " " + path + " nests deeper than "
+                                 + std::to_string(jsonNestingLimit) + " levels");
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception &error) {
+        throw std::runtime_error("the " + what + " " + path + " is not valid JSON: " + error.what());
+    }
 }

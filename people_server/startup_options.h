@@ -1,5 +1,6 @@
 #pragma once
 
+#include "json_fields.h"
 #include "server_config.h"
 
 #include <string>
@@ -33,3 +34,7 @@ struct StartupOptions
 // (the command line wins). Throws std::runtime_error with a usage message.
 StartupOptions parseStartupOptions(int argc, const char *const *argv);
 const char *startupUsage();
+
+// The JSON of a settings or seed file; `what` names it in the error. A text
+// nested deeper than the limit every reader holds to is refused unparsed.
+Json readJsonFile(const std::string &path, const std::string &what);

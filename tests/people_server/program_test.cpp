@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <regex>
 #include <string>
@@ -75,6 +76,28 @@ TEST(StartupOptionsTest, SampleSettingsForACompanyAreAccepted)
     EXPECT_TRUE(options.config.useTls());
     EXPECT_EQ(options.config.trustedProxies.size(), 2u);
     EXPECT_EQ(options.config.signInThrottle.perUser, 5);
+}
+
+// A settings or seed file is held to the same nesting limit as every other
+// JSON text the server reads; a deep one was taken in whole.
+TEST(StartupOptionsTest, FilesNestedTooDeepAreRefusedUnparsed)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("people-deep-" + std::to_string(::getpid()) + ".json");
+    {
+        std::ofstream file(path);
+        file << R"({"port":0,"note":)" << std::string(100000, '[') << std::string(100000, ']') << "}";
+    }
+    const std::string text = path.string();
+    const char *argv[] = {"people_server", "--config", text.c_str()};
+    EXPECT_THROW(parseStartupOptions(3, argv), std::runtime_error);
+    try {
+        readJsonFile(text, "seed file");
+        ADD_FAILURE() << "a deep seed file was read";
+    } catch (const std::runtime_error &error) {
+        EXPECT_NE(std::string(error.what()).find("the seed file " + text + " nests deeper than"), std::string::npos)
+            << error.what();
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(StartupOptionsTest, RefusesUnsafeOrMalformedSettings)
