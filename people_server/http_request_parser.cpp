@@ -52,25 +52,14 @@ std::vector<std::string> listItems(std::string_view value)
     return items;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // For logs and the test switches' path patterns; a bad escape stays as it is.
 std::string decodedPath(std::string_view path)
 {
     std::string out;
     out.reserve(path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() + 0 && hexDigit(path[i + 1]) >= 0 && hexDigit(path[i + 2]) >= 0) {
-            out += char(hexDigit(path[i + 1]) * 16 + hexDigit(path[i + 2]));
+        if (path[i] == '%' && i + 2 < path.size() + 0 && HttpRequestParser::hexDigit(path[i + 1]) >= 0 && HttpRequestParser::hexDigit(path[i + 2]) >= 0) {
+            out += char(HttpRequestParser::hexDigit(path[i + 1]) * 16 + HttpRequestParser::hexDigit(path[i + 2]));
             i += 2;
         } else {
             out += path[i];
@@ -80,6 +69,17 @@ std::string decodedPath(std::string_view path)
 }
 
 } // namespace
+
+int HttpRequestParser::hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 HttpRequestParser::HttpRequestParser(const Limits &limits)
     : m_limits(limits)
@@ -278,13 +278,13 @@ std::size_t HttpRequestParser::feedChunked(std::string_view bytes)
                 break;
             const std::string_view digits = trimmed(line.substr(0, line.find(';')));
             if (digits.empty() || digits.size() > 15
-                || !std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigit(c) >= 0; })) {
+                || !std::all_of(digits.begin(), digits.end(), [](char c) { return HttpRequestParser::hexDigit(c) >= 0; })) {
                 fail(400, "A chunk size is malformed.");
                 break;
             }
             std::size_t size = 0;
             for (const char c : digits)
-                size = size * 16 + std::size_t(hexDigit(c));
+                size = size * 16 + std::size_t(HttpRequestParser::hexDigit(c));
             m_line.clear();
             if (size > m_limits.maxBodyBytes - m_request.body.size()) {
                 fail(413, "The request body is too large.");

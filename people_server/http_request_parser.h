@@ -29,6 +29,9 @@ public:
 
     explicit HttpRequestParser(const Limits &limits);
 
+    // The value of one hexadecimal digit, -1 for any other character.
+    static int hexDigit(char c);
+
     // Takes what it needs of the bytes and returns how many it took; the rest
     // belongs to the next request. Takes nothing once Complete or Failed, and
     // stops at the end of the head so that state() shows Body first.

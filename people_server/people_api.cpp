@@ -2,6 +2,7 @@
 
 #include "api_error.h"
 #include "fault_switches.h"
+#include "http_request_parser.h"
 #include "password_hasher.h"
 #include "people_store.h"
 #include "token_registry.h"
@@ -25,17 +26,6 @@ constexpr std::size_t credentialLimit = 1024;
 // rather than take the machine's memory.
 std::counting_semaphore<4> passwordChecks(4);
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string percentDecoded(const std::string &segment)
 {
     std::string out;
@@ -44,8 +34,8 @@ std::string percentDecoded(const std::string &segment)
             out += segment[i];
             continue;
         }
-        const int high = i + 2 < segment.size() ? hexValue(segment[i + 1]) : -1;
-        const int low = i + 2 < segment.size() ? hexValue(segment[i + 2]) : -1;
+        const int high = i + 2 < segment.size() ? HttpRequestParser::hexDigit(segment[i + 1]) : -1;
+        const int low = i + 2 < segment.size() ? HttpRequestParser::hexDigit(segment[i + 2]) : -1;
         if (high < 0 || low < 0)
             throw ApiError(400, "The request path is not correctly percent-encoded.");
         out += char(high * 16 + low);
