@@ -33,6 +33,12 @@ QRect WindowGeometry::fitted(const QRect &wanted, const QRect &available, QSize 
 
 void WindowGeometry::restore(QWidget *window)
 {
+#ifdef Q_OS_WIN
+    // There the Win32 host's window is the top level; the view inside it,
+    // which is all the application sees, is not ours to place.
+    Q_UNUSED(window);
+    return;
+#endif
     if (!window)
         return;
     window->setMinimumSize(minimumSize);
@@ -53,6 +59,10 @@ void WindowGeometry::restore(QWidget *window)
 
 void WindowGeometry::save(const QWidget *window)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(window);
+    return;
+#endif
     if (!window)
         return;
     QSettings stored = settings();
