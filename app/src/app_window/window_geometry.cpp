@@ -12,6 +12,14 @@ namespace {
 constexpr const char *geometryKey = "window/geometry";
 constexpr const char *maximisedKey = "window/maximized";
 
+// On Windows the Win32 host's window is the top level; the view inside it,
+// which is all the application sees, is not ours to place.
+#ifdef Q_OS_WIN
+constexpr bool placesItsWindow = false;
+#else
+constexpr bool placesItsWindow = true;
+#endif
+
 QSettings settings()
 {
     return QSettings(QStringLiteral(ORVEL_COMPANY_NAME), QStringLiteral(ORVEL_PRODUCT_NAME));
@@ -33,13 +41,7 @@ QRect WindowGeometry::fitted(const QRect &wanted, const QRect &available, QSize 
 
 void WindowGeometry::restore(QWidget *window)
 {
-#ifdef Q_OS_WIN
-    // There the Win32 host's window is the top level; the view inside it,
-    // which is all the application sees, is not ours to place.
-    Q_UNUSED(window);
-    return;
-#endif
-    if (!window)
+    if (!placesItsWindow || !window)
         return;
     window->setMinimumSize(minimumSize);
     QSettings stored = settings();
@@ -59,11 +61,7 @@ void WindowGeometry::restore(QWidget *window)
 
 void WindowGeometry::save(const QWidget *window)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(window);
-    return;
-#endif
-    if (!window)
+    if (!placesItsWindow || !window)
         return;
     QSettings stored = settings();
     const bool maximised = window->isMaximized() || window->isFullScreen();
