@@ -9,6 +9,7 @@
 #include "password_hasher.h"
 #include "people_store.h"
 #include "postgres_connection.h"
+#include "server_process.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -19,10 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <signal.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,47 +30,15 @@ constexpr int requestsPerConnection = 400;
 constexpr int editEvery = 5; // one change in five requests
 const std::string base = "/api/site-controls/load";
 
-class Instance
+// One server program on the database, with the port it listens on.
+struct Instance
 {
-public:
     explicit Instance(const std::string &db)
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(PEOPLE_SERVER_BINARY, PEOPLE_SERVER_BINARY, "--db", db.c_str(), "--port", "0", "--quiet",
-                  "--max-client-connections", "256", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        FILE *lines = fdopen(out[0], "r");
-        char line[512];
-        while (fgets(line, sizeof line, lines)) {
-            const std::string text = line;
-            if (text.find("listening on") != std::string::npos) {
-                m_port = std::atoi(text.c_str() + text.rfind(':') + 1);
-                break;
-            }
-        }
-        fclose(lines);
-    }
-    ~Instance()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    int port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
+        : process({"--db", db, "--port", "0", "--quiet", "--max-client-connections", "256"})
+        , port(process.port())
+    {}
+    ServerProcess process;
+    const int port;
 };
 
 // A site with one worker per connection and a few dozen others.
@@ -123,7 +89,7 @@ void loadRun(benchmark::State &state, bool postgres, int instanceCount)
     std::vector<std::unique_ptr<Instance>> instances;
     for (int i = 0; i < instanceCount; ++i)
         instances.push_back(std::make_unique<Instance>(db));
-    httplib::Client login("127.0.0.1", instances[0]->port());
+    httplib::Client login("127.0.0.1", instances[0]->port);
     const auto signedIn = login.Post("/api/auth/login", R"({"username":"loader","password":"load-pass"})",
                                      "application/json");
     if (!signedIn || signedIn->status != 200) {
@@ -139,7 +105,7 @@ void loadRun(benchmark::State &state, bool postgres, int instanceCount)
         const auto start = std::chrono::steady_clock::now();
         for (int c = 0; c < connections; ++c) {
             clients.emplace_back([&, c] {
-                httplib::Client client("127.0.0.1", instances[std::size_t(c) % instances.size()]->port());
+                httplib::Client client("127.0.0.1", instances[std::size_t(c) % instances.size()]->port);
                 client.set_keep_alive(true);
                 client.set_tcp_nodelay(true);
                 const std::string worker = "w-" + std::to_string(c);
