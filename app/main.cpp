@@ -91,7 +91,9 @@ QCoro::Task<> startOrvel(QPointer<QWidget> view, QStringList arguments)
     // Step 5: the user interface, unless the view went away meanwhile.
     if (!view)
         co_return;
-    auto *app = new OrvelApp(apiUrl);
+    // Built inside the view: moving the whole user interface in afterwards
+    // would style every widget of it again.
+    auto *app = new OrvelApp(apiUrl, view);
     QLayout *layout = view->layout();
     if (!layout) {
         auto *column = new QVBoxLayout(view);

@@ -38,7 +38,7 @@ OrvelApp::OrvelApp(const QString &apiUrl, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_navigation);
-    m_navigation->setRoot(createHomeScreen());
+    m_navigation->setRoot(createHomeScreen(m_navigation));
 
     // Ctrl+Q on every platform (the standard Quit sequence is empty on
     // Windows); it closes the window, so the open screens are asked first.
@@ -49,6 +49,8 @@ OrvelApp::OrvelApp(const QString &apiUrl, QWidget *parent)
     });
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &OrvelApp::showAbout);
+    // Built inside its window: no parent change will tell us about it.
+    watchWindow();
 }
 
 void OrvelApp::showAbout()
@@ -166,34 +168,41 @@ void OrvelApp::restartScreens()
     layout()->replaceWidget(old, m_navigation);
     old->hide();
     old->deleteLater();
-    m_navigation->setRoot(createHomeScreen());
+    m_navigation->setRoot(createHomeScreen(m_navigation));
     m_navigation->show();
     m_navigation->setFocus(Qt::OtherFocusReason);
 }
 
-Screen *OrvelApp::createHomeScreen() const
+Screen *OrvelApp::createHomeScreen(QWidget *parent) const
 {
     registerFloorScreens();
-    return new VelmarDesktop(m_apiUrl);
+    // Built where it stays: moving a screen into its stack afterwards would
+    // style its whole tree a second time.
+    return new VelmarDesktop(m_apiUrl, parent);
+}
+
+void OrvelApp::watchWindow()
+{
+    QWidget *top = window();
+    if (top == this)
+        return;
+    top->setWindowTitle(QString::fromLatin1(title));
+    if (m_watchedWindow == top)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = top;
+    top->installEventFilter(this);
+    // Before the window is first shown, so it opens where it was.
+    if (!top->isVisible())
+        WindowGeometry::restore(top);
 }
 
 bool OrvelApp::event(QEvent *event)
 {
     // Name the window we end up in, whoever created it.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
-        if (QWidget *top = window(); top != this) {
-            top->setWindowTitle(QString::fromLatin1(title));
-            if (m_watchedWindow != top) {
-                if (m_watchedWindow)
-                    m_watchedWindow->removeEventFilter(this);
-                m_watchedWindow = top;
-                top->installEventFilter(this);
-                // Before the window is first shown, so it opens where it was.
-                if (!top->isVisible())
-                    WindowGeometry::restore(top);
-            }
-        }
-    }
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        watchWindow();
     return QWidget::event(event);
 }
 

@@ -37,8 +37,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The screen at the root of the stack.
-    Screen *createHomeScreen() const;
+    // The screen at the root of the stack, built inside `parent`.
+    Screen *createHomeScreen(QWidget *parent) const;
+    // Names the window we are in and watches it for closing; restores its
+    // geometry the first time, before it is shown.
+    void watchWindow();
     // Closing the window asks the open screens first, so that nothing
     // typed (an unsaved floor plan) is lost by closing the window.
     QCoro::Task<> confirmWindowClose();

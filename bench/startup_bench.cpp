@@ -163,6 +163,8 @@ void BM_StartToFirstRealFrame(benchmark::State &state)
     QTemporaryDir emptyHome;
     QTemporaryDir bigHome;
     QTemporaryDir runtime;
+    // The window's saved size and place live there: every round is a first start.
+    QTemporaryDir config;
     const QString emptyFile = storeFileIn(emptyHome.path());
     const QString bigFile = storeFileIn(bigHome.path());
     QDir().mkpath(QFileInfo(bigFile).absolutePath());
@@ -172,6 +174,7 @@ void BM_StartToFirstRealFrame(benchmark::State &state)
     environment.insert(QStringLiteral("DISPLAY"), display.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     environment.insert(QStringLiteral("ORVEL_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
     QProcessEnvironment emptyEnvironment = environment;
     emptyEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), emptyHome.path());

@@ -72,6 +72,10 @@ bool loadFonts()
         {"Roboto-Bold.ttf", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"},
         {"Roboto-Black.ttf", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf"},
     };
+    // Of fonts of the same family and style the one registered last is used.
+    // Reading the system's fonts first lets ours win over their copies: the
+    // system's icon font may be a WOFF2 file, unpacked anew at every start.
+    QFontDatabase::families();
     bool iconLoaded = false;
     for (const auto &file : files) {
         QString path = QDir(fonts).filePath(QString::fromLatin1(file.shipped));

@@ -31,10 +31,8 @@ QScrollArea *scrollArea(QWidget *parent)
 
 } // namespace
 
-DesktopMainArea::DesktopMainArea(QWidget *building, QWidget *side, QWidget *parent)
+DesktopMainArea::DesktopMainArea(const Builder &building, const Builder &side, QWidget *parent)
     : QWidget(parent)
-    , m_building(building)
-    , m_side(side)
 {
     setObjectName(QStringLiteral("desktop-main-area"));
     m_stack = new QStackedLayout(this);
@@ -43,7 +41,9 @@ DesktopMainArea::DesktopMainArea(QWidget *building, QWidget *side, QWidget *pare
     // content's controls, rather than squeezing them onto each other.
     m_rowScroll = scrollArea(this);
     m_rowScroll->setObjectName(QStringLiteral("desktop-row-scroll"));
-    m_rowPage = new QWidget;
+    // Each holder goes into its scroll area before its content is built.
+    m_rowPage = new QWidget(m_rowScroll->viewport());
+    m_rowScroll->setWidget(m_rowPage);
     auto *row = new QHBoxLayout(m_rowPage);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -54,12 +54,16 @@ DesktopMainArea::DesktopMainArea(QWidget *building, QWidget *side, QWidget *pare
     m_sideScroll->setObjectName(QStringLiteral("side-panel-scroll"));
     m_sideScroll->setFixedWidth(300);
     row->addWidget(m_sideScroll);
-    m_rowScroll->setWidget(m_rowPage);
+    m_building = building(m_rowPage);
+    m_rowBuildingSlot->addWidget(m_building);
+    m_side = side(m_sideScroll->viewport());
+    m_sideScroll->setWidget(m_side);
     m_stack->addWidget(m_rowScroll);
 
     m_columnScroll = scrollArea(this);
     m_columnScroll->setObjectName(QStringLiteral("desktop-column-scroll"));
-    m_columnContent = new QWidget;
+    m_columnContent = new QWidget(m_columnScroll->viewport());
+    m_columnScroll->setWidget(m_columnContent);
     m_columnLayout = new QVBoxLayout(m_columnContent);
     m_columnLayout->setContentsMargins(0, 0, 0, 0);
     m_columnLayout->setSpacing(0);
@@ -67,21 +71,8 @@ DesktopMainArea::DesktopMainArea(QWidget *building, QWidget *side, QWidget *pare
     auto *buildingMargin = new QVBoxLayout(m_columnBuilding);
     buildingMargin->setContentsMargins(10, 10, 10, 10);
     m_columnLayout->addWidget(m_columnBuilding);
-    m_columnScroll->setWidget(m_columnContent);
     m_stack->addWidget(m_columnScroll);
-
-    // Arranged at the first resize, once the width is known: moving the
-    // building or side panel later styles its whole tree again, which is the
-    // larger part of building this screen.
-}
-
-DesktopMainArea::~DesktopMainArea()
-{
-    // Not taken in yet: nothing else deletes them.
-    if (!m_arranged) {
-        delete m_building;
-        delete m_side;
-    }
+    m_stack->setCurrentWidget(m_rowScroll);
 }
 
 QWidget *DesktopMainArea::buildingHolder() const
@@ -104,9 +95,8 @@ void DesktopMainArea::resizeEvent(QResizeEvent *event)
 
 void DesktopMainArea::arrange(bool row)
 {
-    if (m_arranged && row == m_row)
+    if (row == m_row)
         return;
-    m_arranged = true;
     m_row = row;
     if (row) {
         if (m_columnLayout->indexOf(m_side) >= 0)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -22,9 +24,12 @@ public:
     static constexpr int columnMinBuildingHeight = 740;
     static constexpr double columnBuildingShare = 0.72;
 
-    // Takes over both widgets.
-    DesktopMainArea(QWidget *building, QWidget *side, QWidget *parent = nullptr);
-    ~DesktopMainArea() override;
+    // Builds the building content and the side panel with the parents they
+    // have in the row, the arrangement of a window as wide as a new one:
+    // moving a panel into another parent styles its whole tree again, which
+    // would be the larger part of building this screen.
+    using Builder = std::function<QWidget *(QWidget *parent)>;
+    DesktopMainArea(const Builder &building, const Builder &side, QWidget *parent = nullptr);
 
     bool isRow() const { return m_row; }
     // The widget that holds the building content in the current arrangement.
@@ -55,5 +60,4 @@ private:
     QWidget *m_columnBuilding = nullptr;
     QVBoxLayout *m_columnLayout = nullptr;
     bool m_row = true;
-    bool m_arranged = false;
 };

@@ -97,9 +97,9 @@ VelmarDesktop::VelmarDesktop(QString apiUrl, QWidget *parent)
     connect(m_siteSetup, &QPushButton::clicked, this, [this] { selectSection(false); });
     connect(m_people, &QPushButton::clicked, this, [this] { openPeople(); });
 
-    m_buildingPanel = new BuildingPanel;
-    m_sidePanel = new SidePanel;
-    m_mainArea = new DesktopMainArea(m_buildingPanel, m_sidePanel, body());
+    m_mainArea = new DesktopMainArea(
+        [this](QWidget *parent) { return m_buildingPanel = new BuildingPanel(parent); },
+        [this](QWidget *parent) { return m_sidePanel = new SidePanel(parent); }, body());
     column->addWidget(m_mainArea, 1);
 
     BuildingCanvas *canvas = m_buildingPanel->canvas();
