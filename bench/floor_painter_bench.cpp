@@ -58,7 +58,7 @@ void paintPlan(benchmark::State &state, bool withZones, bool bands = true)
     for (auto _ : state) {
         QPainter painter(&image);
         FloorPainter plan(items, zones, pending);
-        plan.setBandsAllowed(bands);
+        plan.setBandCount(bands ? 0 : 1);
         plan.paint(painter, QSizeF(canvasSize));
         painter.end();
         benchmark::DoNotOptimize(image.constBits());

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +54,20 @@ FloorItem itemFrom(const char *json)
 FloorZone zoneFrom(const char *json)
 {
     return *FloorZone::fromJson(Json::parse(json));
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += rowA[x] != rowB[x];
+    }
+    return count;
 }
 
 } // namespace
@@ -232,23 +247,61 @@ TEST(FloorPainter, ManyZonesOnThreadsDrawTheSamePixelsAsOnOne)
             image.fill(Qt::transparent);
             QPainter painter(&image);
             FloorPainter plan(items, zones, pending);
-            plan.setBandsAllowed(threads);
+            plan.setBandCount(threads ? 0 : 1);
             plan.paint(painter, QSizeF(size));
             return image;
         };
-        // An edge cut at a band's border is rasterised from its cut ends,
-        // which moves its soft rim by a few levels at most.
-        const QImage threaded = draw(true);
-        const QImage single = draw(false);
-        int worst = 0;
-        for (int y = 0; y < single.height(); ++y) {
-            for (int x = 0; x < single.width(); ++x) {
-                const QRgb a = threaded.pixel(x, y);
-                const QRgb b = single.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            }
+        EXPECT_EQ(differingPixels(draw(true), draw(false)), 0) << "ratio " << ratio;
+    }
+}
+
+TEST(FloorPainter, ZonesInAnyNumberOfBandsDrawExactlyTheOneThreadPixels)
+{
+    // Random plans of zones large and small, thin and tall, with a few to
+    // many corners, reaching past every border; on canvases placed at a
+    // fractional offset as the editor places them, at several densities,
+    // cut into bands of a few rows up to many.
+    struct Case
+    {
+        quint32 seed;
+        QSize size;
+        qreal ratio;
+        QPointF offset;
+        int bands;
+    };
+    const Case cases[] = {
+        {1, {640, 480}, 1, {}, 2},          {2, {640, 480}, 1, {}, 7},
+        {3, {333, 517}, 2, {}, 3},          {4, {801, 257}, 1.5, {3.25, 7.6}, 5},
+        {5, {300, 200}, 3, {0.5, 11.3}, 16}, {6, {517, 300}, 1.25, {2.7, 0.4}, 4},
+        {7, {120, 700}, 1, {}, 40},         {8, {700, 90}, 2, {1.5, 1.5}, 12},
+    };
+    for (const Case &test : cases) {
+        QRandomGenerator random(test.seed);
+        QList<FloorZone> zones;
+        for (int i = 0; i < 200; ++i) {
+            const double x = random.generateDouble() * 1.3 - 0.15;
+            const double y = random.generateDouble() * 1.3 - 0.15;
+            const double width = random.generateDouble() * (i % 7 ? 0.15 : 0.8);
+            const double height = random.generateDouble() * (i % 5 ? 0.15 : 0.9);
+            QList<QPointF> corners;
+            for (int k = random.bounded(1, 8); k > 0; --k)
+                corners.append({x + random.generateDouble() * width, y + random.generateDouble() * height});
+            zones.append(FloorZone(QString::number(i), i % 3 ? "Geofence" : "No-go zone", corners));
         }
-        EXPECT_LE(worst, 4) << "ratio " << ratio;
+        const QList<FloorItem> items = {FloorItem("Lift", "Lift", 0.3, 0.6)};
+        const QList<QPointF> pending = {{0.1, 0.9}, {0.7, 0.2}};
+        const auto draw = [&](int bands) {
+            const QSizeF logical = QSizeF(test.size) + QSizeF(test.offset.x(), test.offset.y()) + QSizeF(1, 1);
+            QImage image((logical * test.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(test.ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.translate(test.offset);
+            FloorPainter plan(items, zones, pending);
+            plan.setBandCount(bands);
+            plan.paint(painter, QSizeF(test.size));
+            return image;
+        };
+        EXPECT_EQ(differingPixels(draw(test.bands), draw(1)), 0) << "seed " << test.seed << ", " << test.bands << " bands";
     }
 }

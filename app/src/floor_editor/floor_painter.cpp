@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -63,9 +65,20 @@ public:
     explicit FloorTintFill(QPainter &painter)
         : m_usable(drawsOnImagePixels(painter))
     {
-        if (m_usable)
+        if (m_usable) {
             m_target = QRect(QPoint(0, 0), static_cast<const QImage *>(painter.device())->size());
+            m_kept = m_target;
+        }
     }
+
+    // Onto a band's image: the scratch is cut to `target` (the whole
+    // image's rectangle, in the band's coordinates) as on one thread, and
+    // only the part inside `kept` is laid on.
+    FloorTintFill(QPainter &painter, const QRect &target, const QRect &kept)
+        : m_usable(drawsOnImagePixels(painter))
+        , m_target(target)
+        , m_kept(kept)
+    {}
 
     void fill(QPainter &painter, const QList<QPointF> &points, QColor color)
     {
@@ -82,23 +95,42 @@ public:
                              & m_target;
         if (bounds.isEmpty())
             return;
-        if (m_scratch.width() < bounds.width() || m_scratch.height() < bounds.height())
+        const QRect kept = bounds & m_kept;
+        if (kept.isEmpty())
+            return;
+        if (m_scratch.width() < bounds.width() || m_scratch.height() < bounds.height()) {
+            m_scratchPainter.reset();
             m_scratch = QImage(bounds.size().expandedTo(m_scratch.size()), QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter scratch(&m_scratch);
-            scratch.setCompositionMode(QPainter::CompositionMode_Source);
-            scratch.fillRect(QRect(QPoint(0, 0), bounds.size()), Qt::transparent);
-            scratch.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            scratch.setRenderHint(QPainter::Antialiasing);
-            scratch.setTransform(device * QTransform::fromTranslate(-bounds.x(), -bounds.y()));
-            scratch.setPen(Qt::NoPen);
-            scratch.setBrush(color);
-            scratch.drawPolygon(points.constData(), int(points.size()));
         }
+        if (!m_scratchPainter) {
+            m_scratchBits = m_scratch.bits();
+            m_scratchPainter = std::make_unique<QPainter>(&m_scratch);
+            m_scratchPainter->setRenderHint(QPainter::Antialiasing);
+            m_scratchPainter->setPen(Qt::NoPen);
+            m_scratchClipped = false;
+        }
+        // Only the rows that are laid on are cleared and drawn; a row's
+        // coverage does not depend on the rows around it.
+        const QRect rows(kept.topLeft() - bounds.topLeft(), kept.size());
+        const qsizetype stride = m_scratch.bytesPerLine();
+        for (int y = rows.top(); y <= rows.bottom(); ++y)
+            std::memset(m_scratchBits + y * stride + rows.left() * 4, 0, std::size_t(rows.width()) * 4);
+        QPainter &scratch = *m_scratchPainter;
+        if (rows.height() != bounds.height()) {
+            scratch.resetTransform();
+            scratch.setClipRect(rows);
+            m_scratchClipped = true;
+        } else if (m_scratchClipped) {
+            scratch.setClipping(false);
+            m_scratchClipped = false;
+        }
+        scratch.setTransform(device * QTransform::fromTranslate(-bounds.x(), -bounds.y()));
+        scratch.setBrush(color);
+        scratch.drawPolygon(points.constData(), int(points.size()));
         const qreal oldOpacity = painter.opacity();
         painter.setOpacity(oldOpacity * opacity);
         inDevicePixels(painter, [&] {
-            painter.drawImage(bounds.topLeft(), m_scratch, QRect(QPoint(0, 0), bounds.size()));
+            painter.drawImage(kept.topLeft(), m_scratch, QRect(kept.topLeft() - bounds.topLeft(), kept.size()));
         });
         painter.setOpacity(oldOpacity);
     }
@@ -106,7 +138,12 @@ public:
 private:
     bool m_usable = false;
     QRect m_target;
+    QRect m_kept;
     QImage m_scratch;
+    uchar *m_scratchBits = nullptr;
+    // Open across zones rather than opened for each.
+    std::unique_ptr<QPainter> m_scratchPainter;
+    bool m_scratchClipped = false;
 };
 
 // The corner dots of zones as copies of a dot drawn once per colour and
@@ -184,9 +221,12 @@ private:
 
 namespace {
 
-// Many zones on a large image are drawn in horizontal bands at once, each
-// band into its own view of the image's rows; every band draws the zones
-// that reach it in list order, so the pixels are those of one pass.
+// Many zones on a large image are drawn in horizontal bands at once. Every
+// band draws the zones that reach its rows, in list order and each one
+// whole, into an image of its own in the target's coordinates, and keeps
+// only its own rows: the rasteriser then sees the same shapes, clipped at
+// the same image borders, as in one pass (an edge cut at a band's border
+// would be rasterised from its cut ends, moving its soft rim).
 constexpr qsizetype zonesForBands = 256;
 constexpr int bandRows = 64;
 constexpr int maxBands = 12;
@@ -201,7 +241,22 @@ struct Band
     int bottom = 0;
 };
 
+// How far a zone's drawing reaches beyond its corners, in device pixels:
+// the corner dots, the edges' width and square caps, their soft rims.
+qreal drawingReach(const QTransform &device)
+{
+    return (FloorPainter::cornerRadius + 2) * std::max(std::abs(device.m11()), std::abs(device.m22())) + 3;
+}
+
 } // namespace
+
+struct FloorPainter::Reach
+{
+    qsizetype zone = 0;
+    // The device rows the zone's drawing can touch, bottom excluded.
+    int top = 0;
+    int bottom = 0;
+};
 
 FloorPainter::FloorPainter(const QList<FloorItem> &items, const QList<FloorZone> &zones,
                            const QList<QPointF> &pendingPoints)
@@ -233,7 +288,7 @@ void FloorPainter::paintGround(QPainter &painter, const QSizeF &size) const
         painter.drawLine(QPointF(0, y), QPointF(w, y));
     }
 
-    const int bands = m_bandsAllowed ? bandCount(painter) : 1;
+    const int bands = bandCount(painter);
     if (bands > 1)
         paintZonesInBands(painter, size, bands);
     else
@@ -245,11 +300,47 @@ void FloorPainter::paintGround(QPainter &painter, const QSizeF &size) const
 
 int FloorPainter::bandCount(QPainter &painter) const
 {
-    if (m_zones.size() < zonesForBands || !drawsOnImagePixels(painter) || painter.opacity() != 1
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (m_bandCount == 1 || (m_bandCount == 0 && m_zones.size() < zonesForBands) || !drawsOnImagePixels(painter)
+        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return 1;
     const int rows = static_cast<const QImage *>(painter.device())->height();
+    if (m_bandCount > 1)
+        return std::clamp(m_bandCount, 1, std::max(rows, 1));
     return std::clamp(std::min(QThread::idealThreadCount(), rows / bandRows), 1, maxBands);
+}
+
+QList<FloorPainter::Reach> FloorPainter::zonesOnImage(QPainter &painter, const QSizeF &size) const
+{
+    const QTransform device = painter.deviceTransform();
+    const QSize image = static_cast<const QImage *>(painter.device())->size();
+    const qreal reach = drawingReach(device);
+    QList<Reach> reaches;
+    reaches.reserve(m_zones.size());
+    for (qsizetype i = 0; i < m_zones.size(); ++i) {
+        const auto &corners = m_zones[i].points();
+        if (!corners || corners->isEmpty())
+            continue;
+        qreal left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
+        for (const QPointF &corner : *corners) {
+            const QPointF at = device.map(QPointF(corner.x() * size.width(), corner.y() * size.height()));
+            left = std::min(left, at.x());
+            right = std::max(right, at.x());
+            top = std::min(top, at.y());
+            bottom = std::max(bottom, at.y());
+        }
+        if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) {
+            // Whatever such a zone draws, every band draws it as one pass would.
+            reaches.append(Reach{i, 0, image.height()});
+            continue;
+        }
+        if (right + reach < 0 || left - reach > image.width())
+            continue;
+        const int first = int(std::clamp(std::floor(top - reach), 0.0, qreal(image.height())));
+        const int last = int(std::clamp(std::ceil(bottom + reach), 0.0, qreal(image.height())));
+        if (first < last)
+            reaches.append(Reach{i, first, last});
+    }
+    return reaches;
 }
 
 void FloorPainter::paintZones(QPainter &painter, const QSizeF &size) const
@@ -289,22 +380,54 @@ void FloorPainter::paintZonesInBands(QPainter &painter, const QSizeF &size, int 
 {
     auto *image = static_cast<QImage *>(painter.device());
     const int rows = image->height();
+    const int width = image->width();
     QList<Band> parts;
     for (int i = 0; i < bands; ++i)
         parts.append(Band{rows * i / bands, rows * (i + 1) / bands});
+    const QList<Reach> reaches = zonesOnImage(painter, size);
     const QTransform device = painter.deviceTransform();
     uchar *bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
+    const std::size_t stride = std::size_t(image->bytesPerLine());
     const QImage::Format format = image->format();
-    const int width = image->width();
     if (bandPool->maxThreadCount() < maxBands)
         bandPool->setMaxThreadCount(maxBands);
     QtConcurrent::blockingMap(bandPool(), parts, [&](const Band &band) {
-        QImage view(bits + band.top * stride, width, band.bottom - band.top, stride, format);
-        QPainter part(&view);
-        part.setRenderHint(QPainter::Antialiasing);
-        part.setTransform(device * QTransform::fromTranslate(0, -band.top));
-        paintZones(part, size);
+        if (band.top >= band.bottom)
+            return;
+        QList<qsizetype> zones;
+        int top = band.top;
+        int bottom = band.bottom;
+        for (const Reach &reach : reaches) {
+            if (reach.bottom <= band.top || reach.top >= band.bottom)
+                continue;
+            zones.append(reach.zone);
+            top = std::min(top, reach.top);
+            bottom = std::max(bottom, reach.bottom);
+        }
+        if (zones.isEmpty())
+            return;
+        // Rows from 0 to `top` are never touched, so the memory they are
+        // given is never used.
+        const std::unique_ptr<uchar[]> memory(new uchar[stride * std::size_t(bottom)]);
+        const std::size_t own = stride * std::size_t(band.top);
+        const std::size_t ownEnd = stride * std::size_t(band.bottom);
+        std::memset(memory.get() + stride * std::size_t(top), 0, own - stride * std::size_t(top));
+        std::memcpy(memory.get() + own, bits + own, ownEnd - own);
+        std::memset(memory.get() + ownEnd, 0, stride * std::size_t(bottom) - ownEnd);
+        {
+            QImage view(memory.get(), width, bottom, qsizetype(stride), format);
+            QPainter part(&view);
+            part.setRenderHint(QPainter::Antialiasing);
+            part.setTransform(device);
+            FloorTintFill tint(part, QRect(0, 0, width, rows), QRect(0, band.top, width, band.bottom - band.top));
+            FloorDotSprites dots(part, cornerRadius);
+            for (const qsizetype index : zones) {
+                const FloorZone &zone = m_zones[index];
+                paintZone(part, size, *zone.points(), QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor),
+                          &tint, dots);
+            }
+        }
+        std::memcpy(bits + own, memory.get() + own, ownEnd - own);
     });
 }
 

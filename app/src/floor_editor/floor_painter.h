@@ -49,16 +49,24 @@ public:
     // drawn on its own above the rest); -1 draws every item.
     void setHiddenItem(qsizetype index) { m_hiddenItem = index; }
 
-    // Large plans draw their zones on several threads at once, with the same
-    // pixels as on one; false keeps them on the calling thread.
-    void setBandsAllowed(bool allowed) { m_bandsAllowed = allowed; }
+    // Large plans draw their zones on several threads at once, each thread
+    // a band of the image's rows, with the same pixels as on one. 0 picks
+    // the number of bands from the plan and the machine, 1 keeps the zones
+    // on the calling thread, more asks for that many bands where the target
+    // allows them.
+    void setBandCount(int bands) { m_bandCount = bands; }
 
     // The lists are shared and changed in place, so a new painter cannot tell
     // whether anything changed: always repaint.
     bool shouldRepaint(const FloorPainter &) const { return true; }
 
 private:
+    struct Reach;
+
     int bandCount(QPainter &painter) const;
+    // The zones that can show on the image, in list order, with the device
+    // rows they reach.
+    QList<Reach> zonesOnImage(QPainter &painter, const QSizeF &size) const;
     void paintZones(QPainter &painter, const QSizeF &size) const;
     void paintZonesInBands(QPainter &painter, const QSizeF &size, int bands) const;
     // Closed and filled when given a fill.
@@ -69,5 +77,5 @@ private:
     const QList<FloorZone> &m_zones;
     const QList<QPointF> &m_pendingPoints;
     qsizetype m_hiddenItem = -1;
-    bool m_bandsAllowed = true;
+    int m_bandCount = 0;
 };
