@@ -1,6 +1,7 @@
 #include "building_painter.h"
 
 #include "floor_editor/floor_painter.h"
+#include "velmar_desktop/sprite_batch.h"
 #include "ui/icon_glyphs.h"
 
 #include <QFontMetricsF>
@@ -292,10 +293,14 @@ std::optional<int> BuildingPainter::hitWorkerSide(QPointF point, QSizeF size) co
 V BuildingPainter::markerAnchor(qsizetype index) const
 {
     const Mark &mark = m_marks->at(index);
+    return markerAnchor(mark, index, m_cos >= 0 ? m_levelMarkCount.value(mark.level) : 0);
+}
+
+V BuildingPainter::markerAnchor(const Mark &mark, qsizetype index, int levelMarks) const
+{
     const double b = base(mark.level);
     if (m_cos >= 0) {
-        const int count = m_levelMarkCount.value(mark.level);
-        const double x = count > 1 ? m_rank[size_t(index)] * 2.16 / (count - 1) - 1.08 : 0.0;
+        const double x = levelMarks > 1 ? m_rank[size_t(index)] * 2.16 / (levelMarks - 1) - 1.08 : 0.0;
         return V{x, b + 0.32, -0.81};
     }
     return V{mark.position.x, b + 0.04, mark.position.z};
@@ -425,10 +430,15 @@ void BuildingPainter::paint(QPainter *canvas, QSizeF size, Layer *layer) const
     } else {
         paintStatic(canvas, size);
     }
+    if (std::abs(m_cos) <= pinMinCos || m_marks->isEmpty())
+        return;
+    const std::shared_ptr<const PinStates> pins = pinStates(layer ? layer->m_pins : nullptr);
+    if (layer)
+        layer->m_pins = pins;
     canvas->save();
     canvas->setRenderHint(QPainter::Antialiasing);
     canvas->setRenderHint(QPainter::TextAntialiasing);
-    paintPins(canvas, size, sidePanels(size));
+    paintPins(canvas, size, sidePanels(size), *pins);
     canvas->restore();
 }
 
@@ -635,13 +645,7 @@ void BuildingPainter::drawPin(QPainter *canvas, QPointF anchor, const MarkerType
 
 namespace {
 
-// A pin or halo drawn once into an image, with the device pixel in it that
-// goes on the anchor.
-struct Sprite
-{
-    QImage image;
-    QPoint anchor;
-};
+using Sprite = SpriteBatch::Sprite;
 
 // Pre-rendered pins and halos, kept for the life of the program: a handful
 // of looks (kind, selected or not) per device pixel ratio.
@@ -657,23 +661,89 @@ QHash<quint64, std::shared_ptr<const Sprite>> &spriteCache()
 template<typename Draw>
 Sprite renderSprite(double ratio, double left, double up, double right, double down, Draw draw)
 {
-    Sprite sprite;
-    sprite.anchor = QPoint(int(std::ceil(left * ratio)), int(std::ceil(up * ratio)));
-    const QSize pixels(sprite.anchor.x() + int(std::ceil(right * ratio)),
-                       sprite.anchor.y() + int(std::ceil(down * ratio)));
-    sprite.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    sprite.image.setDevicePixelRatio(ratio);
-    sprite.image.fill(Qt::transparent);
-    QPainter painter(&sprite.image);
+    const QPoint anchor(int(std::ceil(left * ratio)), int(std::ceil(up * ratio)));
+    const QSize pixels(anchor.x() + int(std::ceil(right * ratio)), anchor.y() + int(std::ceil(down * ratio)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    draw(&painter, QPointF(sprite.anchor) / ratio);
-    return sprite;
+    draw(&painter, QPointF(anchor) / ratio);
+    painter.end();
+    return Sprite(std::move(image), anchor);
 }
+
+constexpr quint8 alertedPin = 1;
+constexpr quint8 selectedPin = 2;
 
 } // namespace
 
-void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels) const
+struct BuildingPainter::PinStates
+{
+    MarkListPtr marks;
+    std::shared_ptr<const Labels> alerts;
+    std::optional<QString> selected;
+    // The marks' distinct kinds (colour and glyph), and per mark the index
+    // of its kind and whether it is alerted or selected.
+    std::vector<MarkerType> kinds;
+    std::vector<quint32> kind;
+    std::vector<quint8> flags;
+};
+
+std::shared_ptr<const BuildingPainter::PinStates>
+BuildingPainter::pinStates(std::shared_ptr<const PinStates> kept) const
+{
+    // A published mark list never changes, so the same list has the same
+    // kinds; alert sets are compared by content, as the desktop makes a new
+    // one for every painter.
+    const bool sameMarks = kept && kept->marks == m_marks;
+    const bool sameAlerts = sameMarks && (kept->alerts == m_alertLabels || *kept->alerts == *m_alertLabels);
+    const bool sameSelection = sameMarks && kept->selected == m_selected;
+    if (sameAlerts && sameSelection)
+        return kept;
+    auto states = std::make_shared<PinStates>();
+    states->marks = m_marks;
+    states->alerts = m_alertLabels;
+    states->selected = m_selected;
+    const MarkList &marks = *m_marks;
+    if (sameMarks) {
+        states->kinds = kept->kinds;
+        states->kind = kept->kind;
+        states->flags = kept->flags;
+    } else {
+        QHash<quint64, quint32> seen;
+        states->kind.reserve(size_t(marks.size()));
+        for (const Mark &mark : marks) {
+            const quint64 key = quint64(mark.type.color) | (quint64(mark.type.icon) << 32);
+            auto found = seen.constFind(key);
+            if (found == seen.cend()) {
+                found = seen.insert(key, quint32(states->kinds.size()));
+                states->kinds.push_back(mark.type);
+            }
+            states->kind.push_back(*found);
+        }
+        states->flags.assign(size_t(marks.size()), 0);
+    }
+    const bool anyAlert = !m_alertLabels->isEmpty();
+    for (qsizetype i = 0; i < marks.size(); ++i) {
+        quint8 &flags = states->flags[size_t(i)];
+        if (!sameAlerts) {
+            flags &= quint8(~alertedPin);
+            if (anyAlert && m_alertLabels->contains(marks[i].label))
+                flags |= alertedPin;
+        }
+        if (!sameSelection) {
+            flags &= quint8(~selectedPin);
+            if (m_selected && *m_selected == marks[i].label)
+                flags |= selectedPin;
+        }
+    }
+    return states;
+}
+
+void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels,
+                                const PinStates &states) const
 {
     if (std::abs(m_cos) <= pinMinCos || m_marks->isEmpty())
         return;
@@ -702,51 +772,54 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
             p->drawEllipse(at, 20, 20);
         });
     });
+    // Per kind, plain and selected; found when first needed.
+    std::vector<const Sprite *> looks(states.kinds.size() * 2, nullptr);
+    std::array<int, levelCount + 1> levelMarks{};
+    for (int n = 1; n <= levelCount; ++n)
+        levelMarks[size_t(n)] = m_levelMarkCount.value(n);
 
     const Frame f = frame(size);
-    const bool anyAlert = !m_alertLabels->isEmpty();
-    std::vector<std::pair<quint64, const Sprite *>> looks;
+    const Mark *marks = m_marks->constData();
+    SpriteBatch batch;
+    if (useSprites)
+        batch.reserve(m_marks->size() + m_alertLabels->size());
     for (qsizetype i = 0; i < m_marks->size(); ++i) {
-        const Mark &mark = m_marks->at(i);
+        const Mark &mark = marks[i];
         if (!levelVisible(mark.level))
             continue;
-        const QPointF anchor = f.map(markerAnchor(i));
-        const bool alerted = anyAlert && m_alertLabels->contains(mark.label);
+        const bool known = mark.level >= 1 && mark.level <= levelCount;
+        const int count = m_cos < 0 ? 0 : known ? levelMarks[size_t(mark.level)] : m_levelMarkCount.value(mark.level);
+        const QPointF anchor = f.map(markerAnchor(mark, i, count));
+        const quint8 flags = states.flags[size_t(i)];
+        const bool alerted = flags & alertedPin;
         // As markerVisible: only the pin's own level's panel hides it.
-        if (!alerted && mark.level >= 1 && mark.level <= levelCount) {
+        if (!alerted && known) {
             const auto &panel = panels.paths[size_t(mark.level)];
             if (panel && panels.bounds[size_t(mark.level)].contains(anchor) && panel->contains(anchor))
                 continue;
         }
-        const bool selected = m_selected && *m_selected == mark.label;
+        const bool selected = flags & selectedPin;
         if (!useSprites) {
             drawPin(canvas, anchor, mark.type, selected, alerted);
             continue;
         }
         const QPointF device = (anchor + shift) * ratio;
         const QPoint snapped(int(std::lround(device.x())), int(std::lround(device.y())));
-        const auto place = [&](const Sprite &sprite) {
-            canvas->drawImage(QPointF(snapped - sprite.anchor) / ratio - shift, sprite.image);
-        };
         if (alerted)
-            place(halo);
-        const quint64 key = quint64(mark.type.color) | (quint64(mark.type.icon) << 32) | (quint64(selected) << 48);
-        // A few looks per frame: found by a short scan instead of a hash per pin.
-        const Sprite *sprite = nullptr;
-        for (const auto &[seenKey, seen] : looks) {
-            if (seenKey == key) {
-                sprite = seen;
-                break;
-            }
-        }
+            batch.add(halo, snapped);
+        const quint32 kind = states.kind[size_t(i)];
+        const Sprite *&sprite = looks[kind * 2 + (selected ? 1 : 0)];
         if (!sprite) {
+            const MarkerType &type = states.kinds[kind];
+            const quint64 key = quint64(type.color) | (quint64(type.icon) << 32) | (quint64(selected) << 48);
             sprite = &spriteFor(key, [&] {
                 return renderSprite(ratio, 15, 19, 15, 17, [&](QPainter *p, QPointF at) {
-                    drawPin(p, at, mark.type, selected, false);
+                    drawPin(p, at, type, selected, false);
                 });
             });
-            looks.emplace_back(key, sprite);
         }
-        place(*sprite);
+        batch.add(*sprite, snapped);
     }
+    if (useSprites)
+        batch.draw(canvas, ratio, shift, QRectF(shift * ratio, size * ratio).toAlignedRect());
 }

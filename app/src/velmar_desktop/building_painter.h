@@ -66,11 +66,16 @@ public:
     const MarkList &marks() const { return *m_marks; }
     QPointF pan() const { return m_pan; }
 
+    // Per mark, what its pin looks like (kind, alerted, selected), worked
+    // out from the marks, alerts and selection.
+    struct PinStates;
+
     // What paint() keeps between frames: the static building (grid, walls,
     // floors with their zones, windows, worker panels), drawn once for a
     // rotation, zoom, pan, level filter, canvas size and simulation, on the
-    // layer's background, and reused until one of them changes. A canvas
-    // owns one and hands it to every painter it paints with.
+    // layer's background, and reused until one of them changes; and the
+    // pins' states, kept until the marks, alerts or selection change. A
+    // canvas owns one and hands it to every painter it paints with.
     class Layer final
     {
     public:
@@ -81,6 +86,7 @@ public:
 
     private:
         friend class BuildingPainter;
+        std::shared_ptr<const PinStates> m_pins;
         struct Key
         {
             double rotation;
@@ -173,6 +179,8 @@ private:
     bool levelVisible(int level) const { return !m_level || *m_level == level; }
     SidePanels sidePanels(QSizeF size) const;
     bool markerVisible(qsizetype index, const Frame &f, const SidePanels &panels) const;
+    // markerAnchor() with the number of marks on the mark's level given.
+    V markerAnchor(const Mark &mark, qsizetype index, int levelMarks) const;
     void paintGrid(QPainter *canvas, QSizeF size) const;
     void paintFaces(QPainter *canvas, QSizeF size) const;
     void paintZones(QPainter *canvas, const Frame &f, int level) const;
@@ -180,7 +188,10 @@ private:
     void paintSimulatedWorkers(QPainter *canvas, QSizeF size) const;
     void paintStatic(QPainter *canvas, QSizeF size) const;
     bool layerFits(const Layer::Key &key, QSizeF size, double ratio) const;
-    void paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels) const;
+    // The pin states of this painter's marks, alerts and selection; those of
+    // `kept` when they are the same.
+    std::shared_ptr<const PinStates> pinStates(std::shared_ptr<const PinStates> kept) const;
+    void paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels, const PinStates &states) const;
     static void drawPin(QPainter *canvas, QPointF anchor, const MarkerType &type, bool selected,
                         bool alerted);
 
