@@ -614,3 +614,54 @@ TEST(BuildingPainter, KeptLayerDrawsWhatAFreshPaintDraws)
             EXPECT_LE(differs(layered(painterFor(next), c.size), expected), 1) << "frame " << frame;
     }
 }
+
+TEST(BuildingPainter, KeptPinStatesFollowTheMarksAlertsAndSelection)
+{
+    // The canvas keeps the pins' alert and selection states between frames:
+    // a new alert set, a renamed mark or a new selection must show in the
+    // next frame, also when the other inputs are the very same objects.
+    const QColor background(0xFF0A1D2E);
+    BuildingPainter::Layer layer(background);
+    const auto painter = [](const MarkListPtr &marks, const std::shared_ptr<const QSet<QString>> &alerts,
+                            std::optional<QString> selected) {
+        return BuildingPainter(startRotation, 1, std::nullopt, std::move(selected), marks, alerts, nullptr, nullptr);
+    };
+    const auto draw = [&](const BuildingPainter &p, BuildingPainter::Layer *with) {
+        QImage image(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(background);
+        QPainter qp(&image);
+        p.paint(&qp, canvas, with);
+        return image;
+    };
+    const auto marks = std::make_shared<const MarkList>(
+        MarkList{mark("a", 1, 0.2, 0.3, 2), mark("b", 1, 0.7, 0.6, 3), mark("c", 2, 0.5, 0.5, 1)});
+    MarkList renamedList = *marks;
+    renamedList[1].label = QStringLiteral("d \u00B7 Level 1");
+    const auto renamed = std::make_shared<const MarkList>(renamedList);
+    const auto alertA = std::make_shared<const QSet<QString>>(QSet<QString>{"a \u00B7 Level 1"});
+    const auto alertB = std::make_shared<const QSet<QString>>(QSet<QString>{"b \u00B7 Level 1"});
+    const auto alertBAgain = std::make_shared<const QSet<QString>>(*alertB);
+    const std::optional<QString> none;
+    const struct
+    {
+        const char *what;
+        BuildingPainter painter;
+    } frames[] = {
+        {"alert on a", painter(marks, alertA, none)},
+        {"alert on b, same marks", painter(marks, alertB, none)},
+        {"b renamed, same alerts", painter(renamed, alertB, none)},
+        {"b back, an equal alert set", painter(marks, alertBAgain, none)},
+        {"a selected", painter(marks, alertBAgain, QStringLiteral("a \u00B7 Level 1"))},
+        {"c selected", painter(marks, alertBAgain, QStringLiteral("c \u00B7 Level 2"))},
+        {"nothing selected, no alerts", painter(marks, nullptr, none)},
+    };
+    QImage previous;
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.what);
+        const QImage expected = draw(f.painter, nullptr);
+        EXPECT_NE(expected, previous); // every step changes the picture
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_EQ(draw(f.painter, &layer), expected) << "frame " << frame;
+        previous = expected;
+    }
+}
