@@ -5,7 +5,11 @@
 // what the painter's own work costs. Both grow linearly with the marks.
 //
 //  - Paint: a repaint of an unchanged view (hover, selection, alerts).
-//  - Drag: every frame turned a little further, as a drag does.
+//  - Drag: every frame turned further, as a drag does, the frames spread
+//    evenly over whole turns so that every view counts (seen from the front
+//    the pins crowd along the walls, from behind they stand on the floors).
+//    The floor draws the same views. "worst_ms" is the mean frame of the
+//    slowest eighth of the turn: a drag keeps up only if that fits a frame.
 //  - DragCanvas: the canvas widget itself, one mouse move and one repaint
 //    per frame, everything the program does for a move.
 #include "velmar_desktop/building_canvas.h"
@@ -20,14 +24,48 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
 
 const QSizeF canvasSize(1080, 840);
 constexpr double startRotation = 2.55;
-// Turn of one drag frame: a move of 3 logical pixels.
-constexpr double dragStep = 3 * 0.008;
+// Drag frames: a whole turn in this many, timed in eighths of it, twice.
+constexpr int turnFrames = 64;
+constexpr int sectors = 8;
+constexpr int dragIterations = 2 * turnFrames;
+
+double dragRotation(int frame)
+{
+    return std::remainder(startRotation + 2 * M_PI * (frame % turnFrames) / turnFrames, 2 * M_PI);
+}
+
+// Frame times of a drag by eighth of the turn.
+class TurnClock
+{
+public:
+    void start() { m_started = std::chrono::steady_clock::now(); }
+    void stop(int frame)
+    {
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - m_started;
+        const size_t sector = size_t(frame % turnFrames * sectors / turnFrames);
+        m_total[sector] += took.count();
+        ++m_frames[sector];
+    }
+    void report(benchmark::State &state) const
+    {
+        double worst = 0;
+        for (size_t i = 0; i < sectors; ++i)
+            worst = std::max(worst, m_frames[i] ? m_total[i] / m_frames[i] : 0.0);
+        state.counters["worst_ms"] = worst;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_started;
+    std::array<double, sectors> m_total{};
+    std::array<int, sectors> m_frames{};
+};
 
 // Marks spread over the four levels and all marker kinds, as a busy site
 // would have.
@@ -133,6 +171,9 @@ struct FloorScene
     std::vector<QLineF> grid;
     std::vector<QLineF> windows;
     std::vector<QPolygonF> panels;
+    // The simulated workers on the panels: a label per level, a dot per name.
+    std::vector<std::pair<QPointF, QString>> labels;
+    std::vector<QPointF> dots;
     struct Pin
     {
         QPoint at;
@@ -147,6 +188,9 @@ FloorScene sceneOf(const BuildingPainter &painter, const Site &site)
     FloorScene scene;
     scene.faces = painter.faces(canvasSize);
     const auto p = [&](V v) { return painter.project(v, canvasSize); };
+    // As the view: panels past a small turn from a straight view, workers
+    // on them past a larger one.
+    const double sin = std::sin(painter.rotation());
     for (int i = -5; i <= 5; ++i) {
         scene.grid.emplace_back(p(V{i * 0.5, -0.08, -2.5}), p(V{i * 0.5, -0.08, 2.5}));
         scene.grid.emplace_back(p(V{-2.5, -0.08, i * 0.5}), p(V{2.5, -0.08, i * 0.5}));
@@ -157,11 +201,17 @@ FloorScene sceneOf(const BuildingPainter &painter, const Site &site)
             scene.windows.emplace_back(p(V{j * 0.4 - 1.4, b + 0.08, -0.8}), p(V{j * 0.4 - 1.4, b + 0.59, -0.8}));
         for (double y : {b + 0.12, b + 0.59})
             scene.windows.emplace_back(p(V{-1.4, y, -0.8}), p(V{1.4, y, -0.8}));
-        scene.panels.push_back(painter.workerSide(n, canvasSize).toFillPolygon());
-    }
-    for (qsizetype i = 0; i < site.marks->size(); ++i) {
-        if (!painter.markerVisible(i, canvasSize))
+        if (std::abs(sin) > 0.05)
+            scene.panels.push_back(painter.workerSide(n, canvasSize).toFillPolygon());
+        if (std::abs(sin) <= 0.15 || !site.counts->contains(n))
             continue;
+        const double sideX = sin >= 0 ? -1.405 : 1.405;
+        scene.labels.emplace_back(p(V{sideX, b + 0.32, 0}), QStringLiteral("SIM %1").arg(site.counts->value(n)));
+        const qsizetype m = site.names->value(n).size();
+        for (qsizetype j = 1; j <= m; ++j)
+            scene.dots.push_back(p(V{sideX, b + 0.19, j * 1.1 / double(m + 1) - 0.55}));
+    }
+    for (const qsizetype i : painter.visibleMarks(canvasSize)) {
         const QPointF at = p(painter.markerAnchor(i));
         const Mark &mark = site.marks->at(i);
         int kind = 0;
@@ -200,6 +250,21 @@ void drawFloor(QImage &image, const FloorScene &scene, const Sprites &sprites)
     canvas.drawLines(scene.windows.data(), int(scene.windows.size()));
     for (const QPolygonF &panel : scene.panels)
         shape(panel, QColor(0xFF23485D));
+    static const QFont labelFont = textFont(9, 700);
+    static const QFont personFont = iconFont(12);
+    static const QString person = glyphText(Glyph::Person);
+    canvas.setFont(labelFont);
+    canvas.setPen(QColor(0xFFB4ECFF));
+    for (const auto &[at, text] : scene.labels)
+        canvas.drawText(QRectF(at - QPointF(40, 10), QSizeF(80, 20)), Qt::AlignCenter, text);
+    canvas.setFont(personFont);
+    for (const QPointF &dot : scene.dots) {
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(QColor(0xFF1686EE));
+        canvas.drawEllipse(dot, 8, 8);
+        canvas.setPen(Qt::white);
+        canvas.drawText(QRectF(dot - QPointF(10, 10), QSizeF(20, 20)), Qt::AlignCenter, person);
+    }
     for (const FloorScene::Pin &pin : scene.pins) {
         if (pin.alerted)
             canvas.drawImage(pin.at - QPoint(Sprites::haloHalf, Sprites::haloHalf), sprites.halo);
@@ -216,30 +281,41 @@ void paintProduct(benchmark::State &state, bool turning)
     // As the canvas paints: a new painter per frame, the static building
     // kept in the canvas's layer (on the panel's colour) while the view stays.
     BuildingPainter::Layer layer(QColor::fromRgba(BuildingCanvas::background));
-    double rotation = startRotation;
+    TurnClock clock;
+    int frame = 0;
     for (auto _ : state) {
-        if (turning)
-            rotation = std::remainder(rotation + dragStep, 2 * M_PI);
-        const BuildingPainter painter = site.painter(rotation);
+        clock.start();
+        const BuildingPainter painter = site.painter(turning ? dragRotation(frame) : startRotation);
         QPainter canvas(&image);
         painter.paint(&canvas, canvasSize, &layer);
         canvas.end();
         benchmark::DoNotOptimize(image.constBits());
+        clock.stop(frame++);
     }
+    if (turning)
+        clock.report(state);
     state.SetComplexityN(state.range(0));
 }
 
-void paintFloor(benchmark::State &state)
+void paintFloor(benchmark::State &state, bool turning)
 {
     const Site site(int(state.range(0)), int(state.range(1)));
     const Sprites sprites;
-    const FloorScene scene = sceneOf(site.painter(startRotation), site);
+    std::vector<FloorScene> scenes;
+    for (int frame = 0; frame < (turning ? turnFrames : 1); ++frame)
+        scenes.push_back(sceneOf(site.painter(turning ? dragRotation(frame) : startRotation), site));
     QImage image(canvasSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    TurnClock clock;
+    int frame = 0;
     for (auto _ : state) {
-        drawFloor(image, scene, sprites);
+        clock.start();
+        drawFloor(image, scenes[size_t(frame % int(scenes.size()))], sprites);
         benchmark::DoNotOptimize(image.constBits());
+        clock.stop(frame++);
     }
-    state.counters["pins"] = double(scene.pins.size());
+    if (turning)
+        clock.report(state);
+    state.counters["pins"] = double(scenes.front().pins.size());
     state.SetComplexityN(state.range(0));
 }
 
@@ -252,7 +328,10 @@ void sizes(benchmark::internal::Benchmark *b)
 
 void dragSizes(benchmark::internal::Benchmark *b)
 {
-    b->Args({10, alertsFor(10)})->Args({10000, alertsFor(10000)})->Args({40000, 1000})->Unit(benchmark::kMillisecond);
+    for (int marks : {10, 100, 1000, 10000})
+        b->Args({marks, alertsFor(marks)});
+    b->Args({40000, 1000});
+    b->Iterations(dragIterations)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
 void BM_Paint(benchmark::State &state)
@@ -263,7 +342,7 @@ BENCHMARK(BM_Paint)->Apply(sizes);
 
 void BM_PaintFloor(benchmark::State &state)
 {
-    paintFloor(state);
+    paintFloor(state, false);
 }
 BENCHMARK(BM_PaintFloor)->Apply(sizes);
 
@@ -275,7 +354,7 @@ BENCHMARK(BM_Drag)->Apply(dragSizes);
 
 void BM_DragFloor(benchmark::State &state)
 {
-    paintFloor(state);
+    paintFloor(state, true);
 }
 BENCHMARK(BM_DragFloor)->Apply(dragSizes);
 
@@ -298,17 +377,25 @@ void BM_DragCanvas(benchmark::State &state)
         QMouseEvent event(type, at, canvas.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(&canvas, &event);
     };
+    // Moves as long as the frames of the other drags; the first one past
+    // the drag distance turns by its whole length.
+    const double move = 2 * M_PI / turnFrames / BuildingViewState::dragSpeed;
     send(QEvent::MouseButtonPress, Qt::LeftButton);
-    at.rx() += 20; // past the drag distance
+    at.rx() += move;
     send(QEvent::MouseMove, Qt::LeftButton);
+    canvas.repaint();
+    TurnClock clock;
+    int frame = 1;
     for (auto _ : state) {
-        at.rx() += 3;
-        if (at.x() > 1000)
-            at.setX(100);
+        clock.start();
+        at.rx() += move;
         send(QEvent::MouseMove, Qt::LeftButton);
         canvas.repaint();
+        clock.stop(frame++);
     }
     send(QEvent::MouseButtonRelease, Qt::NoButton);
+    clock.report(state);
+    state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DragCanvas)->Apply(dragSizes);
 

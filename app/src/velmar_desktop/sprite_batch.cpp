@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 
 namespace {
 
@@ -18,51 +20,45 @@ public:
         , m_bits(m_stride * size_t(area.height()), 0)
     {}
 
-    // Whether every pixel set in `rows` (an image of `box`'s size) placed on
-    // `box` is covered. Pixels outside the area count as not covered.
-    bool covers(const quint64 *rows, int words, QRect box) const
+    // For a sprite placed on `box`: the smallest rectangle (in the sprite's
+    // pixels) holding all its touched pixels not covered yet, which may be
+    // empty; then marks its opaque pixels covered. Nothing is known outside
+    // the area: a box crossing its edge is all uncovered, and left unmarked.
+    QRect expose(const quint64 *touched, const quint64 *opaque, int words, QRect box)
     {
         if (!m_area.contains(box))
-            return false;
-        const int x0 = box.left() - m_area.left();
-        const quint64 *line = m_bits.data() + size_t(box.top() - m_area.top()) * m_stride;
-        for (int y = 0; y < box.height(); ++y, line += m_stride, rows += words) {
-            for (int k = 0; k < words; ++k) {
-                const quint64 mask = rows[k];
-                if (mask == 0)
-                    continue;
-                const int x = x0 + 64 * k;
-                const int shift = x & 63;
-                quint64 covered = line[x >> 6] >> shift;
-                if (shift != 0)
-                    covered |= line[(x >> 6) + 1] << (64 - shift);
-                if ((covered & mask) != mask)
-                    return false;
-            }
-        }
-        return true;
-    }
-
-    // Marks the pixels set in `rows` placed on `box` as covered; only boxes
-    // wholly inside the area count (those that cross its edge are few).
-    void add(const quint64 *rows, int words, QRect box)
-    {
-        if (!m_area.contains(box))
-            return;
+            return QRect(QPoint(), box.size());
+        int top = -1;
+        int bottom = -1;
+        int left = std::numeric_limits<int>::max();
+        int right = -1;
         const int x0 = box.left() - m_area.left();
         quint64 *line = m_bits.data() + size_t(box.top() - m_area.top()) * m_stride;
-        for (int y = 0; y < box.height(); ++y, line += m_stride, rows += words) {
+        for (int y = 0; y < box.height(); ++y, line += m_stride, touched += words, opaque += words) {
             for (int k = 0; k < words; ++k) {
-                const quint64 mask = rows[k];
-                if (mask == 0)
+                if (touched[k] == 0)
                     continue;
                 const int x = x0 + 64 * k;
                 const int shift = x & 63;
-                line[x >> 6] |= mask << shift;
+                quint64 *word = line + (x >> 6);
+                quint64 covered = word[0] >> shift;
                 if (shift != 0)
-                    line[(x >> 6) + 1] |= mask >> (64 - shift);
+                    covered |= word[1] << (64 - shift);
+                if (const quint64 open = touched[k] & ~covered) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    left = std::min(left, 64 * k + std::countr_zero(open));
+                    right = std::max(right, 64 * k + 63 - std::countl_zero(open));
+                }
+                if (opaque[k] != 0) {
+                    word[0] |= opaque[k] << shift;
+                    if (shift != 0)
+                        word[1] |= opaque[k] >> (64 - shift);
+                }
             }
         }
+        return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
 private:
@@ -97,28 +93,32 @@ SpriteBatch::Sprite::Sprite(QImage image, QPoint anchor)
 
 qsizetype SpriteBatch::draw(QPainter *canvas, double ratio, QPointF shift, QRect area) const
 {
-    // Last to first: a copy is left out when those after it that are drawn
-    // cover it. Only a plain copy at full opacity lets an opaque pixel
-    // replace what is under it.
-    std::vector<bool> keep(m_items.size(), true);
+    // Last to first: of each copy only the part that those after it leave
+    // in sight is drawn, or nothing when they cover all of it. Only a plain
+    // copy at full opacity lets an opaque pixel replace what is under it.
+    std::vector<QRect> parts(m_items.size());
     if (canvas->compositionMode() == QPainter::CompositionMode_SourceOver && canvas->opacity() >= 1.0
         && !area.isEmpty()) {
         Coverage coverage(area);
         for (size_t i = m_items.size(); i-- > 0;) {
             const Sprite &sprite = *m_items[i].sprite;
-            const QRect box(m_items[i].at - sprite.m_anchor, sprite.m_image.size());
-            if (coverage.covers(sprite.m_touched.data(), sprite.m_words, box))
-                keep[i] = false;
-            else
-                coverage.add(sprite.m_opaque.data(), sprite.m_words, box);
+            parts[i] = coverage.expose(sprite.m_touched.data(), sprite.m_opaque.data(), sprite.m_words,
+                                       QRect(m_items[i].at - sprite.m_anchor, sprite.m_image.size()));
         }
+    } else {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            parts[i] = m_items[i].sprite->m_image.rect();
     }
     qsizetype drawn = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
-        if (!keep[i])
+        if (parts[i].isEmpty())
             continue;
         const Sprite &sprite = *m_items[i].sprite;
-        canvas->drawImage(QPointF(m_items[i].at - sprite.m_anchor) / ratio - shift, sprite.m_image);
+        const QPointF at = QPointF(m_items[i].at - sprite.m_anchor + parts[i].topLeft()) / ratio - shift;
+        if (parts[i] == sprite.m_image.rect())
+            canvas->drawImage(at, sprite.m_image);
+        else
+            canvas->drawImage(at, sprite.m_image, QRectF(parts[i]));
         ++drawn;
     }
     return drawn;

@@ -10,11 +10,11 @@
 class QPainter;
 
 // Small images copied to whole device pixels in order, as one drawImage
-// each would, leaving out the copies that could not show: those whose every
-// touched pixel is covered by opaque pixels of copies that come later. An
-// opaque pixel replaces whatever is under it, so the result is the same to
-// the bit, and a crowd of thousands of overlapping pins costs little more
-// than the pins in sight.
+// each would, but of each copy only the rectangle around the pixels that
+// copies coming later do not cover with opaque pixels, and nothing of a copy
+// they cover entirely. An opaque pixel replaces whatever is under it, so the
+// result is the same to the bit, and a crowd of thousands of overlapping pins
+// costs little more than what is in sight.
 class SpriteBatch final
 {
 public:
@@ -50,7 +50,7 @@ public:
     // device pixels per logical pixel whose transform is the translation
     // `shift`. Coverage is worked out within `area` (device pixels; any area
     // gives the same picture, the canvas's own leaves out the most). Returns
-    // how many were copied.
+    // how many were copied, wholly or in part.
     qsizetype draw(QPainter *canvas, double ratio, QPointF shift, QRect area) const;
 
 private:
