@@ -174,12 +174,12 @@ void FloorEditor::buildView()
     connect(m_controls, &FloorEditorControls::toolChosen, this, &FloorEditor::choose);
     connect(m_controls, &FloorEditorControls::undoPointRequested, this, [this] {
         m_model.undoPoint();
-        m_plan->area()->planChanged();
+        m_plan->area()->pendingChanged();
         refresh();
     });
     connect(m_controls, &FloorEditorControls::cancelZoneRequested, this, [this] {
         m_model.cancelZone();
-        m_plan->area()->planChanged();
+        m_plan->area()->pendingChanged();
         refresh();
     });
     connect(m_controls, &FloorEditorControls::finishZoneRequested, this, [this] { finishZone(); });
@@ -300,10 +300,8 @@ void FloorEditor::importPlan()
 
 void FloorEditor::planChanged(const FloorPlanChange &change)
 {
-    using Kind = FloorPlanChange::Kind;
     m_controls->planChanged(change);
-    m_plan->area()->planChanged(change.kind == Kind::ItemInserted || change.kind == Kind::ItemRemoved
-                                || change.kind == Kind::ItemChanged);
+    m_plan->area()->planChanged(change);
     m_controls->showSelection(m_model.selection());
     refresh();
 }
@@ -402,7 +400,7 @@ QCoro::Task<> FloorEditor::load()
     m_unreadText = std::move(result.unreadText);
     m_model.finishLoad(std::move(result));
     m_controls->planChanged(FloorPlanChange{FloorPlanChange::Kind::Reset, 0});
-    m_plan->area()->planChanged();
+    m_plan->area()->planReplaced();
     if (readFailed) {
         QString message = QString::fromLatin1(FloorPlanLoad::readErrorMessage);
         if (m_unreadText)
@@ -449,7 +447,7 @@ void FloorEditor::tap(QPointF point)
     case FloorEditorModel::TapResult::Nothing:
         return;
     case FloorEditorModel::TapResult::CornerAdded:
-        m_plan->area()->planChanged();
+        m_plan->area()->pendingChanged();
         refresh();
         return;
     case FloorEditorModel::TapResult::AskItemName:

@@ -70,80 +70,106 @@ FloorLabelPainter::FloorLabelPainter(const QList<FloorItem> &items, const QList<
     , m_zones(zones)
 {}
 
+FloorLabelPainter::Measure::Measure(QHash<QString, qreal> *cache)
+    : m_metrics(textFont(fontSize, 600))
+    , m_height(m_metrics.height())
+    , m_cache(cache)
+{}
+
+qreal FloorLabelPainter::Measure::width(const QString &text) const
+{
+    if (!m_cache)
+        return m_metrics.horizontalAdvance(text);
+    auto found = m_cache->constFind(text);
+    if (found == m_cache->constEnd())
+        found = m_cache->insert(text, m_metrics.horizontalAdvance(text));
+    return *found;
+}
+
+QRectF FloorLabelPainter::discRect(QPointF position, const QSizeF &size)
+{
+    const qreal radius = FloorPainter::itemRadius;
+    return {position.x() * size.width() - radius, position.y() * size.height() - radius, 2 * radius, 2 * radius};
+}
+
+std::optional<FloorLabelPainter::Label> FloorLabelPainter::itemCandidate(const FloorItem &item, const QSizeF &size,
+                                                                         const Measure &measure)
+{
+    const auto position = item.position();
+    const auto name = item.name();
+    if (!position || !name || name->isEmpty())
+        return std::nullopt;
+    const QPointF centre(position->x() * size.width(), position->y() * size.height());
+    const qreal height = measure.height();
+    return Label{QRectF(centre.x() + FloorPainter::itemRadius + gap, centre.y() - height / 2, measure.width(*name),
+                        height),
+                 *name};
+}
+
+std::optional<FloorLabelPainter::Label> FloorLabelPainter::zoneCandidate(const FloorZone &zone, const QSizeF &size,
+                                                                         const Measure &measure)
+{
+    const auto &corners = zone.points();
+    const auto name = zone.name();
+    if (!corners || corners->size() < 3 || !name || name->isEmpty())
+        return std::nullopt;
+    QPolygonF outline;
+    outline.reserve(corners->size());
+    for (const QPointF &corner : *corners)
+        outline.append(QPointF(corner.x() * size.width(), corner.y() * size.height()));
+    const QRectF bounds = outline.boundingRect();
+    const qreal width = measure.width(*name);
+    const qreal height = measure.height();
+    if (width + 8 > bounds.width() || height + 4 > bounds.height())
+        return std::nullopt;
+    const QRectF rect(bounds.center().x() - width / 2, bounds.center().y() - height / 2, width, height);
+    // Within the outline: all four corners of the name inside it.
+    if (!outline.containsPoint(rect.topLeft(), Qt::OddEvenFill)
+        || !outline.containsPoint(rect.topRight(), Qt::OddEvenFill)
+        || !outline.containsPoint(rect.bottomLeft(), Qt::OddEvenFill)
+        || !outline.containsPoint(rect.bottomRight(), Qt::OddEvenFill))
+        return std::nullopt;
+    return Label{rect, *name};
+}
+
 QList<FloorLabelPainter::Label> FloorLabelPainter::layout(const QSizeF &size) const
 {
     QList<Label> labels;
     if (size.isEmpty())
         return labels;
-    const QFontMetricsF metrics(textFont(fontSize, 600));
-    const qreal height = metrics.height();
+    const Measure measure(m_widths);
     const QRectF plan(QPointF(0, 0), size);
-    const qreal radius = FloorPainter::itemRadius;
 
-    const auto widthOf = [&](const QString &text) {
-        if (!m_widths)
-            return metrics.horizontalAdvance(text);
-        auto found = m_widths->constFind(text);
-        if (found == m_widths->constEnd())
-            found = m_widths->insert(text, metrics.horizontalAdvance(text));
-        return *found;
-    };
     Occupancy taken;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         if (i == m_hiddenItem)
             continue;
         if (const auto position = m_items[i].position())
-            taken.add(QRectF(position->x() * size.width() - radius, position->y() * size.height() - radius,
-                             2 * radius, 2 * radius));
+            taken.add(discRect(*position, size));
     }
-    const auto place = [&](const QRectF &rect, const QString &text) {
-        if (!plan.contains(rect) || !taken.isFree(rect))
+    const auto place = [&](const std::optional<Label> &label) {
+        if (!label || !plan.contains(label->rect) || !taken.isFree(label->rect))
             return;
-        taken.add(rect);
-        labels.append({rect, text});
+        taken.add(label->rect);
+        labels.append(*label);
     };
 
     for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (i == m_hiddenItem)
-            continue;
-        const FloorItem &item = m_items[i];
-        const auto position = item.position();
-        const auto name = item.name();
-        if (!position || !name || name->isEmpty())
-            continue;
-        const QPointF centre(position->x() * size.width(), position->y() * size.height());
-        const QRectF rect(centre.x() + radius + gap, centre.y() - height / 2, widthOf(*name),
-                          height);
-        place(rect, *name);
+        if (i != m_hiddenItem)
+            place(itemCandidate(m_items[i], size, measure));
     }
-    for (const FloorZone &zone : m_zones) {
-        const auto &corners = zone.points();
-        const auto name = zone.name();
-        if (!corners || corners->size() < 3 || !name || name->isEmpty())
-            continue;
-        QPolygonF outline;
-        outline.reserve(corners->size());
-        for (const QPointF &corner : *corners)
-            outline.append(QPointF(corner.x() * size.width(), corner.y() * size.height()));
-        const QRectF bounds = outline.boundingRect();
-        const qreal width = widthOf(*name);
-        if (width + 8 > bounds.width() || height + 4 > bounds.height())
-            continue;
-        const QRectF rect(bounds.center().x() - width / 2, bounds.center().y() - height / 2, width, height);
-        // Within the outline: all four corners of the name inside it.
-        if (!outline.containsPoint(rect.topLeft(), Qt::OddEvenFill)
-            || !outline.containsPoint(rect.topRight(), Qt::OddEvenFill)
-            || !outline.containsPoint(rect.bottomLeft(), Qt::OddEvenFill)
-            || !outline.containsPoint(rect.bottomRight(), Qt::OddEvenFill))
-            continue;
-        place(rect, *name);
-    }
+    for (const FloorZone &zone : m_zones)
+        place(zoneCandidate(zone, size, measure));
     return labels;
 }
 
 void FloorLabelPainter::paint(QPainter &painter, const QSizeF &size) const
 {
-    const QList<Label> labels = layout(size);
+    paintLabels(painter, layout(size));
+}
+
+void FloorLabelPainter::paintLabels(QPainter &painter, const QList<Label> &labels)
+{
     if (labels.isEmpty())
         return;
     painter.save();

@@ -2,7 +2,6 @@
 
 #include "floor_editor/plan_description.h"
 
-#include "floor_editor/floor_label_painter.h"
 #include "floor_editor/floor_painter.h"
 #include "ui/icon_glyphs.h"
 #include "ui/plain_text_tool_tip.h"
@@ -30,6 +29,7 @@ const QColor hoverColor(0xFF, 0xFF, 0xFF, 0x80);
 FloorPlanArea::FloorPlanArea(const FloorEditorModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
+    , m_layer(model.document().items(), model.document().zones(), model.pendingPoints())
 {
     setObjectName(QStringLiteral("floor-plan-area"));
     setMinimumSize(120, 120);
@@ -64,18 +64,29 @@ void FloorPlanArea::refresh()
     const QRectF before = m_canvas->geometry();
     placeCanvas();
     if (m_canvas->geometry() != before)
-        m_layerValid = m_groundValid = false;
+        update();
+}
+
+void FloorPlanArea::planChanged(const FloorPlanChange &change)
+{
+    describe();
+    m_layer.apply(change);
+    // What was hovered may be gone or elsewhere now.
+    m_hovered.reset();
     update();
 }
 
-void FloorPlanArea::planChanged(bool onlyItems)
+void FloorPlanArea::planReplaced()
 {
     describe();
-    m_layerValid = false;
-    if (!onlyItems)
-        m_groundValid = false;
-    // What was hovered may be gone or elsewhere now.
+    m_layer.invalidate();
     m_hovered.reset();
+    update();
+}
+
+void FloorPlanArea::pendingChanged()
+{
+    describe();
     update();
 }
 
@@ -93,7 +104,6 @@ void FloorPlanArea::placeCanvas()
 void FloorPlanArea::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_layerValid = m_groundValid = false;
     placeCanvas();
 }
 
@@ -116,48 +126,12 @@ std::optional<FloorSelection> FloorPlanArea::elementAt(QPointF inArea) const
     return m_model.elementAt(inArea - canvas.topLeft(), canvas.size());
 }
 
-const QImage &FloorPlanArea::layer(qsizetype hiddenItem)
+const QImage &FloorPlanArea::planImage(qsizetype hiddenItem)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_layerValid && m_groundValid && m_layerHiddenItem == hiddenItem && m_layer.size() == pixels
-        && m_layer.devicePixelRatio() == ratio)
-        return m_layer;
-    const QRectF canvas = canvasRect();
-    const FloorPlanDocument &document = m_model.document();
-    FloorPainter plan(document.items(), document.zones(), m_model.pendingPoints());
-    plan.setHiddenItem(hiddenItem);
-    // The ground (grid and zones) stays while only items change.
-    if (!m_groundValid || m_ground.size() != pixels || m_ground.devicePixelRatio() != ratio) {
-        if (m_ground.size() != pixels)
-            m_ground = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_ground.setDevicePixelRatio(ratio);
-        m_ground.fill(Qt::transparent);
-        if (!canvas.isEmpty()) {
-            QPainter painter(&m_ground);
-            painter.translate(canvas.topLeft());
-            plan.paintGround(painter, canvas.size());
-        }
-        m_groundValid = true;
-    }
-    m_layer = m_ground.copy();
-    m_layer.setDevicePixelRatio(ratio);
-    if (!canvas.isEmpty()) {
-        QPainter painter(&m_layer);
-        painter.translate(canvas.topLeft());
-        plan.paintTop(painter, canvas.size());
-        // Names of elements long gone are not kept for ever.
-        if (m_labelWidths.size() > 2 * (document.items().size() + document.zones().size()) + 256)
-            m_labelWidths.clear();
-        FloorLabelPainter names(document.items(), document.zones());
-        names.setHiddenItem(hiddenItem);
-        names.setWidthCache(&m_labelWidths);
-        names.paint(painter, canvas.size());
-    }
-    m_layerValid = true;
-    m_layerHiddenItem = hiddenItem;
-    ++m_layerBuilds;
-    return m_layer;
+    m_layer.setGeometry((QSizeF(size()) * ratio).toSize(), ratio, canvasRect());
+    m_layer.setHiddenItem(hiddenItem);
+    return m_layer.image();
 }
 
 void FloorPlanArea::paintEvent(QPaintEvent *)
@@ -166,7 +140,7 @@ void FloorPlanArea::paintEvent(QPaintEvent *)
     if (canvas.isEmpty())
         return;
     const qsizetype hidden = m_drag && m_drag->moving ? m_drag->index : -1;
-    const QImage &plan = layer(hidden);
+    const QImage &plan = planImage(hidden);
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), plan);
     painter.translate(canvas.topLeft());

@@ -7,9 +7,10 @@
 // near an edge are drawn past the canvas, which is why the area paints and
 // the canvas only takes input.
 //
-// The plan is drawn once into a layer and kept until it changes (call
-// planChanged()); hovering, the selection outline, a dragged item and the
-// keyboard cross are drawn over the layer, so they never redraw the plan.
+// The plan is drawn once into a layer and kept; a change of the plan (told
+// with planChanged()) redraws only where it changed. Hovering, the selection
+// outline, a dragged item and the keyboard cross are drawn over the layer,
+// so they never redraw the plan.
 //
 // With the Select tool a press picks the element under the pointer, a drag
 // moves a picked item (so do Ctrl and the arrow keys), a double click asks
@@ -19,8 +20,8 @@
 // (with the Select tool: picks what lies under it).
 
 #include "floor_editor/floor_editor_model.h"
+#include "floor_editor/floor_plan_layer.h"
 
-#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
@@ -41,14 +42,18 @@ public:
     QRectF canvasRect() const;
     // An item is being dragged.
     bool isDragging() const { return m_drag.has_value(); }
-    // How often the plan layer was drawn (each time costs a full paint).
-    int layerBuilds() const { return m_layerBuilds; }
+    // How often the plan layer was drawn, whole or in part.
+    int layerBuilds() const { return m_layer.fullPaints() + m_layer.partialPaints(); }
+    const FloorPlanLayer &layer() const { return m_layer; }
 
     // Places the canvas for the present plan size; call after a change.
     void refresh();
-    // The plan changed: draw it anew. Only items changed: the ground under
-    // them (grid and zones) is kept.
-    void planChanged(bool onlyItems = false);
+    // The items or zones changed as `change` says: redraw where they did.
+    void planChanged(const FloorPlanChange &change);
+    // A plan taken over whole: draw it anew.
+    void planReplaced();
+    // The zone being drawn changed (the layer finds where).
+    void pendingChanged();
     // Only the selection changed: redraw its outline.
     void selectionChanged()
     {
@@ -84,7 +89,7 @@ private:
     bool selectTool() const;
     QPointF planPointAt(QPointF inArea) const;
     std::optional<FloorSelection> elementAt(QPointF inArea) const;
-    const QImage &layer(qsizetype hiddenItem);
+    const QImage &planImage(qsizetype hiddenItem);
     void paintOverlays(QPainter &painter, const QSizeF &canvas);
     bool mouseEvent(QMouseEvent *event);
     bool keyEvent(QKeyEvent *event);
@@ -100,11 +105,5 @@ private:
     std::optional<Drag> m_drag;
     std::optional<FloorSelection> m_hovered;
 
-    QImage m_ground;
-    bool m_groundValid = false;
-    QImage m_layer;
-    bool m_layerValid = false;
-    QHash<QString, qreal> m_labelWidths;
-    qsizetype m_layerHiddenItem = -1;
-    int m_layerBuilds = 0;
+    FloorPlanLayer m_layer;
 };

@@ -1,0 +1,98 @@
+#pragma once
+
+// Rectangles filed under the cells of a uniform grid, so that what lies in
+// an area is found by looking at the few cells it covers rather than at
+// every rectangle. Rectangles reaching past the grid are filed under its
+// border cells, so nothing is lost however far out it lies. The grid holds
+// pointers; the caller keeps the rectangle each entry was filed under. Each
+// entry has a stamp member of its own for each grid (`Stamp`), with which a
+// look-up reports an entry once; look-ups must not nest.
+
+#include <QList>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+template<typename Entry, quint64 Entry::*Stamp>
+class FloorCellGrid final
+{
+public:
+    // Cells of `cell` pixels over `bounds`; forgets every entry.
+    void reset(const QRectF &bounds, qreal cell)
+    {
+        m_origin = bounds.topLeft();
+        m_cell = cell;
+        m_columns = std::max(1, int(std::ceil(bounds.width() / cell)));
+        m_rows = std::max(1, int(std::ceil(bounds.height() / cell)));
+        m_cells.assign(std::size_t(m_columns) * std::size_t(m_rows), {});
+    }
+
+    void insert(Entry *entry, const QRectF &rect)
+    {
+        forCells(rect, [&](QList<Entry *> &cell) { cell.append(entry); });
+    }
+
+    // `rect` as given to insert().
+    void remove(Entry *entry, const QRectF &rect)
+    {
+        forCells(rect, [&](QList<Entry *> &cell) {
+            const qsizetype at = cell.indexOf(entry);
+            if (at < 0)
+                return;
+            cell[at] = cell.last();
+            cell.removeLast();
+        });
+    }
+
+    // Calls `visit` once for each entry filed under a cell that `rect`
+    // covers (the caller tests the entry's own rectangle), in no order.
+    template<typename Visit>
+    void visit(const QRectF &rect, Visit &&visit)
+    {
+        ++m_stamp;
+        forCells(rect, [&](QList<Entry *> &cell) {
+            for (Entry *entry : std::as_const(cell)) {
+                if (entry->*Stamp == m_stamp)
+                    continue;
+                entry->*Stamp = m_stamp;
+                visit(entry);
+            }
+        });
+    }
+
+private:
+    int column(qreal x) const
+    {
+        const double at = std::floor((x - m_origin.x()) / m_cell);
+        return int(std::clamp(at, 0.0, double(m_columns - 1)));
+    }
+    int row(qreal y) const
+    {
+        const double at = std::floor((y - m_origin.y()) / m_cell);
+        return int(std::clamp(at, 0.0, double(m_rows - 1)));
+    }
+
+    template<typename F>
+    void forCells(const QRectF &rect, F &&f)
+    {
+        if (m_cells.empty() || rect.isNull())
+            return;
+        const int left = column(rect.left());
+        const int right = column(rect.right());
+        const int top = row(rect.top());
+        const int bottom = row(rect.bottom());
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x)
+                f(m_cells[std::size_t(y) * std::size_t(m_columns) + std::size_t(x)]);
+        }
+    }
+
+    QPointF m_origin;
+    qreal m_cell = 1;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<QList<Entry *>> m_cells;
+    quint64 m_stamp = 0;
+};
