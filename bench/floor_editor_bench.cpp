@@ -1,11 +1,13 @@
 // The floor editor through its own code, on the offscreen platform: opening
-// a stored plan to its first frame, and adding, removing or undoing one item
-// with the frame that follows. Goals: opening 3,000 items within 200 ms;
-// one change within a frame (16 ms) and costing the same at 100 and at
-// 10,000 items.
+// a stored plan to its first frame, and adding, removing, moving or undoing
+// one item with the frame that follows. Goals: opening 3,000 items within
+// 200 ms; one change within a frame (16 ms) and costing the same at 10 and
+// at 10,000 items.
 
 #include "floor_editor/asset_kind.h"
 #include "floor_editor/floor_editor.h"
+#include "floor_editor/floor_plan_area.h"
+#include "floor_editor/floor_plan_panel.h"
 #include "floor_editor/floor_plan_document.h"
 #include "floor_editor/floor_plan_storage.h"
 #include "key_value_store.h"
@@ -14,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -93,6 +97,29 @@ struct OpenEditor
         stack->repaint();
     }
 
+    // A click on the plan where the item at `index` lies (with the Select
+    // tool: picks the topmost item there).
+    void clickItem(qsizetype index)
+    {
+        FloorPlanArea *area = editor->planPanel()->area();
+        const QPointF at = *editor->model().document().items()[index].position();
+        const QRectF canvas = area->canvasRect();
+        const QPointF local = canvas.topLeft() + QPointF(at.x() * canvas.width(), at.y() * canvas.height())
+                              - QPointF(area->canvas()->pos());
+        const QPointF global = area->canvas()->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area->canvas(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(area->canvas(), &release);
+    }
+
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(editor->planPanel()->area()->canvas(), &press);
+    }
+
     void close()
     {
         editor->close();
@@ -136,7 +163,51 @@ void BM_EditorAddItem(benchmark::State &state)
     state.SetComplexityN(count);
 }
 
-// Undo and redo of removing the first item, each with its frame.
+// The item under a click removed with Delete, and its frame; put back
+// untimed.
+void BM_EditorRemoveItem(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    store(count);
+    OpenEditor window;
+    window.open();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.clickItem(count / 2);
+        window.frame();
+        state.ResumeTiming();
+        window.key(Qt::Key_Delete);
+        window.frame();
+        state.PauseTiming();
+        window.editor->undo();
+        window.frame();
+        state.ResumeTiming();
+    }
+    window.close();
+    state.SetComplexityN(count);
+}
+
+// A clicked item moved a step with Ctrl and an arrow key, and the frame
+// that follows; it goes right and left by turns.
+void BM_EditorMoveItem(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    store(count);
+    OpenEditor window;
+    window.open();
+    window.clickItem(count / 2);
+    window.frame();
+    bool right = true;
+    for (auto _ : state) {
+        window.key(right ? Qt::Key_Right : Qt::Key_Left, Qt::ControlModifier);
+        window.frame();
+        right = !right;
+    }
+    window.close();
+    state.SetComplexityN(count);
+}
+
+// Undo and redo of adding an item, each with its frame.
 void BM_EditorUndoRedo(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -161,4 +232,6 @@ void BM_EditorUndoRedo(benchmark::State &state)
 BENCHMARK(BM_EditorOpen)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_EditorAddItem)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorRemoveItem)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorMoveItem)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorUndoRedo)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -31,7 +31,10 @@ public:
 
     void insert(Entry *entry, const QRectF &rect)
     {
-        forCells(rect, [&](QList<Entry *> &cell) { cell.append(entry); });
+        forCells(rect, [&](QList<Entry *> &cell) {
+            cell.append(entry);
+            return false;
+        });
     }
 
     // `rect` as given to insert().
@@ -39,10 +42,11 @@ public:
     {
         forCells(rect, [&](QList<Entry *> &cell) {
             const qsizetype at = cell.indexOf(entry);
-            if (at < 0)
-                return;
-            cell[at] = cell.last();
-            cell.removeLast();
+            if (at >= 0) {
+                cell[at] = cell.last();
+                cell.removeLast();
+            }
+            return false;
         });
     }
 
@@ -51,15 +55,32 @@ public:
     template<typename Visit>
     void visit(const QRectF &rect, Visit &&visit)
     {
+        find(rect, [&](Entry *entry) {
+            visit(entry);
+            return false;
+        });
+    }
+
+    // Whether `test` holds for an entry filed under a cell that `rect`
+    // covers; stops at the first.
+    template<typename Test>
+    bool find(const QRectF &rect, Test &&test)
+    {
         ++m_stamp;
+        bool found = false;
         forCells(rect, [&](QList<Entry *> &cell) {
             for (Entry *entry : std::as_const(cell)) {
                 if (entry->*Stamp == m_stamp)
                     continue;
                 entry->*Stamp = m_stamp;
-                visit(entry);
+                if (test(entry)) {
+                    found = true;
+                    return true;
+                }
             }
+            return false;
         });
+        return found;
     }
 
 private:
@@ -74,6 +95,7 @@ private:
         return int(std::clamp(at, 0.0, double(m_rows - 1)));
     }
 
+    // Calls `f` for each cell `rect` covers until it returns true.
     template<typename F>
     void forCells(const QRectF &rect, F &&f)
     {
@@ -84,8 +106,10 @@ private:
         const int top = row(rect.top());
         const int bottom = row(rect.bottom());
         for (int y = top; y <= bottom; ++y) {
-            for (int x = left; x <= right; ++x)
-                f(m_cells[std::size_t(y) * std::size_t(m_columns) + std::size_t(x)]);
+            for (int x = left; x <= right; ++x) {
+                if (f(m_cells[std::size_t(y) * std::size_t(m_columns) + std::size_t(x)]))
+                    return;
+            }
         }
     }
 

@@ -271,18 +271,11 @@ bool FloorPlanLayer::hasRoom(Element &element)
     const QRectF rect = element.name->rect;
     if (!QRectF(QPointF(0, 0), m_canvas.size()).contains(rect))
         return false;
-    bool free = true;
-    m_shapes.visit(rect, [&](Element *other) {
-        if (free && other->disc && other->disc->intersects(rect))
-            free = false;
-    });
-    if (!free)
+    if (m_shapes.find(rect, [&](const Element *other) { return other->disc && other->disc->intersects(rect); }))
         return false;
-    m_names.visit(rect, [&](Element *other) {
-        if (free && other->shown && other->before(element) && other->name->rect.intersects(rect))
-            free = false;
+    return !m_names.find(rect, [&](const Element *other) {
+        return other->shown && other->before(element) && other->name->rect.intersects(rect);
     });
-    return free;
 }
 
 void FloorPlanLayer::settleNames()
