@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QNativeGestureEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -477,4 +478,51 @@ TEST_F(CanvasFixture, ADragMakesOnePainterPerFrameAndPaintsAllOfTheCanvas)
     // Opaque: it paints its own background, so nothing under it is repainted.
     EXPECT_TRUE(m_canvas.testAttribute(Qt::WA_OpaquePaintEvent));
     EXPECT_EQ(m_canvas.grab().toImage().pixel(2, m_canvas.height() - 3), BuildingCanvas::background);
+}
+
+TEST_F(CanvasFixture, ACrowdOfPinsLooksAsPaintedStraightOnAnImage)
+{
+    // Thousands of pins are drawn on threads, on the canvas through an image
+    // of its own: each frame of a turn, drawn anew, into the layer or copied
+    // from it, must look as the painter draws on an image directly.
+    MarkList crowd;
+    QSet<QString> alerts;
+    for (int i = 0; i < 3000; ++i) {
+        Mark mark = markAt(QStringLiteral("m%1").arg(i), (i * 37 % 101) / 100.0, (i * 53 % 97) / 96.0);
+        mark.type = markerTypes()[size_t(i % 10)];
+        if (i % 50 == 0)
+            alerts.insert(mark.label);
+        crowd.append(mark);
+    }
+    const auto marks = std::make_shared<const MarkList>(crowd);
+    const auto alertLabels = std::make_shared<const QSet<QString>>(alerts);
+    m_canvas.viewState().setSelected(crowd[7].label);
+    m_canvas.setPainterFactory([&] {
+        const BuildingViewState &view = m_canvas.viewState();
+        return BuildingPainter(view.rotation(), view.zoom(), std::nullopt, view.selected(), marks, alertLabels,
+                               nullptr, nullptr, view.pan());
+    });
+    const auto worstDifference = [](const QImage &a, const QImage &b) {
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        return worst;
+    };
+    for (const double rotation : {2.55, 0.5}) { // pins on the floors, along the walls
+        SCOPED_TRACE(rotation);
+        m_canvas.viewState().setRotation(rotation);
+        m_canvas.refresh();
+        QImage expected(m_canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor::fromRgba(BuildingCanvas::background));
+        QPainter direct(&expected);
+        m_canvas.currentPainter()->paint(&direct, QSizeF(m_canvas.size()));
+        direct.end();
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_LE(worstDifference(m_canvas.grab().toImage(), expected), 1) << "frame " << frame;
+    }
 }

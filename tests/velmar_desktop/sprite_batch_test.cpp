@@ -63,14 +63,17 @@ Drawn drawBoth(const SpriteBatch &batch, const std::vector<std::pair<const Sprit
 TEST(SpriteBatch, LeavesOutOnlyCopiesThatCannotShow)
 {
     // A crowd with copies crossing every edge of the canvas, at device pixel
-    // ratios whose sprites span one and two words a row.
+    // ratios whose sprites span one and two words a row, in bands on threads
+    // and, with a clip, on one.
     const struct
     {
         double ratio;
         QPointF shift;
-    } cases[] = {{1, QPointF()}, {2, QPointF(7.5, -3)}, {1.5, QPointF(-2, 4)}};
+        bool clipped;
+    } cases[] = {{1, QPointF(), false}, {2, QPointF(7.5, -3), false}, {1.5, QPointF(-2, 4), false},
+                 {1, QPointF(), true}, {2, QPointF(7.5, -3), true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.ratio);
+        SCOPED_TRACE(testing::Message() << c.ratio << (c.clipped ? " clipped" : ""));
         const SpriteBatch::Sprite pin = disc(c.ratio, 13, QColor(0xFFEF2924));
         const SpriteBatch::Sprite other = disc(c.ratio, 9, QColor(0xFF1686EE));
         const SpriteBatch::Sprite halo = disc(c.ratio, 20, QColor(255, 56, 56, 89));
@@ -85,7 +88,10 @@ TEST(SpriteBatch, LeavesOutOnlyCopiesThatCannotShow)
             items.emplace_back(sprite, QPoint(x(random), y(random)));
             batch.add(*sprite, items.back().second);
         }
-        const Drawn drawn = drawBoth(batch, items, pixels, c.ratio, c.shift, [](QPainter &) {});
+        const Drawn drawn = drawBoth(batch, items, pixels, c.ratio, c.shift, [&](QPainter &p) {
+            if (c.clipped)
+                p.setClipRect(QRectF(-c.shift, QSizeF(pixels) / c.ratio));
+        });
         EXPECT_EQ(drawn.batch, drawn.plain);
         EXPECT_LT(drawn.copied, 3000); // most are covered
         EXPECT_GT(drawn.copied, 200);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -397,49 +398,72 @@ QPainterPath BuildingPainter::pinPath(QPointF anchor)
 void BuildingPainter::paint(QPainter *canvas, QSizeF size, Layer *layer) const
 {
     const double ratio = canvas->device() ? canvas->device()->devicePixelRatioF() : 1.0;
+    const bool pinsShown = std::abs(m_cos) > pinMinCos && !m_marks->isEmpty();
     // The layer is drawn in device pixels; under a turning or scaling
     // transform the building is drawn directly.
-    if (layer && canvas->transform().type() <= QTransform::TxTranslate) {
-        const Layer::Key key{m_rotation, m_zoom, clampPan(m_pan, size), m_level, size, ratio,
-                             m_simulatedCounts, m_simulatedNames, m_zones, m_zoneAlertLabels};
-        if (layer->m_key && layerFits(*layer->m_key, size, ratio) && layer->m_drawn) {
-            canvas->drawImage(QPointF(0, 0), layer->m_image);
-        } else if (layer->m_key && layerFits(*layer->m_key, size, ratio)) {
-            // The second frame of the same view: from now on it is copied.
-            const QSize pixels = (size * ratio).toSize();
-            if (layer->m_image.size() != pixels) {
-                const bool opaque = layer->m_background.alpha() == 255;
-                layer->m_image = QImage(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-            }
-            layer->m_image.setDevicePixelRatio(ratio);
-            layer->m_image.fill(layer->m_background);
-            QPainter staticPainter(&layer->m_image);
-            paintStatic(&staticPainter, size);
-            staticPainter.end();
-            layer->m_drawn = true;
-            canvas->drawImage(QPointF(0, 0), layer->m_image);
-        } else {
-            // A new view, as in every frame of a drag: drawn in place, which
-            // saves filling and copying a whole image when it changes again.
-            layer->m_key = key;
-            layer->m_drawn = false;
-            if (layer->m_background.alpha() != 0)
-                canvas->fillRect(QRectF(QPointF(), size), layer->m_background);
-            paintStatic(canvas, size);
-        }
-    } else {
+    if (!layer || canvas->transform().type() > QTransform::TxTranslate) {
         paintStatic(canvas, size);
-    }
-    if (std::abs(m_cos) <= pinMinCos || m_marks->isEmpty())
+        if (pinsShown)
+            paintPins(canvas, size, sidePanels(size), *pinStates(nullptr));
         return;
-    const std::shared_ptr<const PinStates> pins = pinStates(layer ? layer->m_pins : nullptr);
-    if (layer)
-        layer->m_pins = pins;
-    canvas->save();
-    canvas->setRenderHint(QPainter::Antialiasing);
-    canvas->setRenderHint(QPainter::TextAntialiasing);
-    paintPins(canvas, size, sidePanels(size), *pins);
-    canvas->restore();
+    }
+    // A crowd of pins is drawn on threads, which takes an image: on a widget
+    // the frame is drawn on the layer's own and then copied. It covers the
+    // widget, so only an opaque background keeps the picture the same.
+    const QSize pixels = (size * ratio).toSize();
+    const QImage::Format format
+        = layer->m_background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const bool onFrame = pinsShown && m_marks->size() >= SpriteBatch::itemsForBands
+                         && layer->m_background.alpha() == 255 && canvas->transform().isIdentity()
+                         && canvas->device() && canvas->device()->devType() != QInternal::Image;
+    const auto fit = [&](QImage &image) {
+        if (image.size() != pixels || image.format() != format)
+            image = QImage(pixels, format);
+        image.setDevicePixelRatio(ratio);
+    };
+    std::optional<QPainter> framePainter;
+    QPainter *target = canvas;
+    if (onFrame) {
+        fit(layer->m_frame);
+        target = &framePainter.emplace(&layer->m_frame);
+    }
+    const auto copyStatic = [&] {
+        if (onFrame)
+            std::memcpy(layer->m_frame.bits(), layer->m_image.constBits(), size_t(layer->m_image.sizeInBytes()));
+        else
+            canvas->drawImage(QPointF(0, 0), layer->m_image);
+    };
+    const bool fits = layer->m_key && layerFits(*layer->m_key, size, ratio);
+    if (fits && layer->m_drawn) {
+        copyStatic();
+    } else if (fits) {
+        // The second frame of the same view: from now on it is copied.
+        fit(layer->m_image);
+        layer->m_image.fill(layer->m_background);
+        QPainter staticPainter(&layer->m_image);
+        paintStatic(&staticPainter, size);
+        staticPainter.end();
+        layer->m_drawn = true;
+        copyStatic();
+    } else {
+        // A new view, as in every frame of a drag: drawn in place (on the
+        // canvas, or the frame), which saves filling and copying a whole
+        // image when it changes again.
+        layer->m_key = Layer::Key{m_rotation, m_zoom, clampPan(m_pan, size), m_level, size, ratio,
+                                  m_simulatedCounts, m_simulatedNames, m_zones, m_zoneAlertLabels};
+        layer->m_drawn = false;
+        if (layer->m_background.alpha() != 0)
+            target->fillRect(QRectF(QPointF(), size), layer->m_background);
+        paintStatic(target, size);
+    }
+    if (pinsShown) {
+        layer->m_pins = pinStates(layer->m_pins);
+        paintPins(target, size, sidePanels(size), *layer->m_pins);
+    }
+    if (onFrame) {
+        framePainter->end();
+        canvas->drawImage(QPointF(0, 0), layer->m_frame);
+    }
 }
 
 bool BuildingPainter::layerFits(const Layer::Key &key, QSizeF size, double ratio) const
@@ -747,6 +771,9 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
 {
     if (std::abs(m_cos) <= pinMinCos || m_marks->isEmpty())
         return;
+    canvas->save();
+    canvas->setRenderHint(QPainter::Antialiasing);
+    canvas->setRenderHint(QPainter::TextAntialiasing);
     // Pins of one look are drawn once into a tight image and then copied to
     // each place, snapped to the device pixel grid: stroking and text layout
     // per pin would not fit thousands of pins into a frame. Under a turning
@@ -822,4 +849,5 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
     }
     if (useSprites)
         batch.draw(canvas, ratio, shift, QRectF(shift * ratio, size * ratio).toAlignedRect());
+    canvas->restore();
 }

@@ -102,6 +102,8 @@ public:
         };
         QColor m_background;
         QImage m_image;
+        // The whole frame, when it must be drawn on an image first.
+        QImage m_frame;
         // The view last painted, and whether the image holds it yet.
         std::optional<Key> m_key;
         bool m_drawn = false;

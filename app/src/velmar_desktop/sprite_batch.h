@@ -32,12 +32,18 @@ public:
     private:
         friend class SpriteBatch;
         QImage m_image;
+        // The same pixels at one device pixel per pixel, for drawing on an
+        // image's own pixels.
+        QImage m_pixels;
         QPoint m_anchor;
         // 64 pixels a word, `m_words` words a row.
         int m_words = 0;
         std::vector<quint64> m_touched;
         std::vector<quint64> m_opaque;
     };
+
+    // From this many copies on, a batch on an image is drawn on threads.
+    static constexpr qsizetype itemsForBands = 2000;
 
     void reserve(qsizetype count) { m_items.reserve(size_t(count)); }
     void clear() { m_items.clear(); }
@@ -49,11 +55,16 @@ public:
     // Draws the queued sprites, in the order queued, on a canvas of `ratio`
     // device pixels per logical pixel whose transform is the translation
     // `shift`. Coverage is worked out within `area` (device pixels; any area
-    // gives the same picture, the canvas's own leaves out the most). Returns
-    // how many were copied, wholly or in part.
+    // gives the same picture, the canvas's own leaves out the most). On an
+    // image a large batch is drawn in bands of rows on several threads, with
+    // the same result. Returns how many were copied, wholly or in part.
     qsizetype draw(QPainter *canvas, double ratio, QPointF shift, QRect area) const;
 
 private:
+    // How many bands `canvas` can be drawn on in; 1 when it cannot.
+    int bandCount(QPainter *canvas, double ratio, QPointF shift) const;
+    qsizetype drawInBands(QImage *image, int count) const;
+
     struct Item
     {
         const Sprite *sprite;
