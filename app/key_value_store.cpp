@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -152,6 +153,14 @@ void KeyValueStore::resetForTesting()
     s_instance = nullptr;
     s_readingActive = false;
     ++s_readingGeneration;
+}
+
+std::shared_ptr<void> KeyValueStore::holdWritesForTesting()
+{
+    // The writer has one thread: a job waiting on it holds every later one.
+    auto release = std::make_shared<QSemaphore>();
+    (void)QtConcurrent::run(m_writer, [release] { release->acquire(); });
+    return std::shared_ptr<void>(nullptr, [release](void *) { release->release(); });
 }
 
 KeyValueStore::KeyValueStore(nlohmann::ordered_json content, const QString &damagedFile,

@@ -92,6 +92,10 @@ public:
 
     // Tests only: forget the shared object, as a new process would.
     static void resetForTesting();
+    // Tests only: writes wait until the returned hold is destroyed, so that a
+    // test sees a save under way however fast the disk is. Release it before
+    // the store goes.
+    std::shared_ptr<void> holdWritesForTesting();
 
 private:
     KeyValueStore(nlohmann::ordered_json content, const QString &damagedFile,

@@ -165,11 +165,14 @@ TEST_F(PreviewAlertStoreTest, ChangesBeforeLoadOrDuringASaveAreRefused)
     auto store = loadedStore();
     int notifications = 0;
     QObject::connect(store.get(), &PreviewAlertStore::changed, [&] { ++notifications; });
+    // Else a fast disk can finish the first save before it is looked at.
+    auto held = runTask(KeyValueStore::open())->holdWritesForTesting();
     auto first = store->simulate(PreviewAlertType::cable, 1, "First", "");
     EXPECT_TRUE(store->isSaving());
     EXPECT_EQ(failureOf(store->simulate(PreviewAlertType::cable, 1, "Second", "")),
               PreviewAlertStore::notReadyText);
     EXPECT_EQ(failureOf(store->clear("whatever")), PreviewAlertStore::notReadyText);
+    held.reset();
     runTask(std::move(first));
     EXPECT_FALSE(store->isSaving());
     EXPECT_EQ(notifications, 2); // saving started, saving ended

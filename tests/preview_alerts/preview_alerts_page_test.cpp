@@ -152,9 +152,13 @@ TEST_F(PreviewAlertsPageTest, TriggerAddsAnActiveCardAndClearMovesItToHistory)
     EXPECT_FALSE(child<QLabel>("no-active-alerts")->isHidden());
     EXPECT_TRUE(child<QLabel>("cleared-history-heading")->isHidden());
 
+    // A fast disk can finish the write before the click returns; the hold
+    // keeps it under way while the test looks.
+    auto held = kv->holdWritesForTesting();
     trigger()->click();
     EXPECT_TRUE(page->isBusy());
     EXPECT_FALSE(trigger()->isEnabled());
+    held.reset();
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
     EXPECT_TRUE(trigger()->isEnabled());
     EXPECT_EQ(page->transientMessage()->text(), "Simulated alert created on this device.");
@@ -169,11 +173,13 @@ TEST_F(PreviewAlertsPageTest, TriggerAddsAnActiveCardAndClearMovesItToHistory)
 
     auto *clear = child<QPushButton>("clear-" + alert.id());
     ASSERT_TRUE(clear);
+    held = kv->holdWritesForTesting();
     clear->click();
     // While the store saves, nothing else can be started.
     EXPECT_TRUE(store->isSaving());
     EXPECT_FALSE(clear->isEnabled());
     EXPECT_FALSE(trigger()->isEnabled());
+    held.reset();
     ASSERT_TRUE(waitUntil([&] { return !store->isSaving(); }));
 
     card = child<PreviewAlertCard>("alert-" + alert.id());
