@@ -61,6 +61,14 @@ protected:
         stack->show();
     }
 
+    void TearDown() override
+    {
+        // A push still under way ends with the stack, through the event
+        // loop; it must end while `result` is still there.
+        stack.reset();
+        flushDeletes();
+    }
+
     // Pushes a screen and keeps its task's result in `result`.
     GuardedScreen *pushTracked()
     {
