@@ -11,6 +11,7 @@
 #include "floor_editor/floor_plan_panel.h"
 #include "floor_editor/floor_plan_storage.h"
 #include "key_value_store.h"
+#include "key_value_store_file.h"
 #include "ui/modal_dialog.h"
 #include "ui/plain_text_tool_tip.h"
 #include "ui/navigation_stack.h"
@@ -45,6 +46,14 @@ class FloorEditorScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Each test starts from an empty store in a usable folder, whatever
+        // ran before it in this process (a test that blocks the folder).
+        KeyValueStore::resetForTesting();
+        KeyValueStoreFile::setFailingStepForTesting(std::nullopt);
+        const QString folder = KeyValueStore::directory();
+        ASSERT_FALSE(folder.isEmpty()); // QDir("") would be the working folder
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
         stack = std::make_unique<NavigationStack>();
         stack->resize(1200, 800);
         stack->setRoot(new Screen);
@@ -55,6 +64,9 @@ protected:
     {
         stack.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Writes still under way land before the next test drops the store.
+        runTask(runTask(KeyValueStore::open())->flush());
+        QCoreApplication::processEvents();
     }
 
     static void store(const QString &key, const QString &value)
@@ -164,8 +176,11 @@ protected:
         bool finished = false;
         auto connection = QObject::connect(editor, &FloorEditor::saveFinished, [&](bool) { finished = true; });
         button->click();
-        // A refused save never starts; give it a moment either way.
-        waitUntil([&] { return finished; }, 2000);
+        // A refused save ends within the click; one that started ends with
+        // saveFinished.
+        if (!finished && editor->model().isSaving()) {
+            EXPECT_TRUE(waitUntil([&] { return finished; })) << "the save did not end";
+        }
         QObject::disconnect(connection);
     }
 
