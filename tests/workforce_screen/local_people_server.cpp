@@ -45,8 +45,12 @@ LocalPeopleServer::LocalPeopleServer()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!m_server->isRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!m_server->isRunning())
+    if (!m_server->isRunning()) {
+        // No destructor runs for a constructor that throws.
+        m_server->stop();
+        m_thread.join();
         throw std::runtime_error("people server did not start");
+    }
 }
 
 LocalPeopleServer::~LocalPeopleServer()

@@ -3,6 +3,7 @@
 // path, with a change whose reply is lost retried exactly once.
 
 #include "api_client/orvel_api_client.h"
+#include "local_http_server.h"
 #include "local_people_server.h"
 #include "people_connection/people_connection_page.h"
 #include "test_support.h"
@@ -34,7 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -394,13 +396,12 @@ TEST_F(WorkforcePageTest, ChangeWhoseReplyIsLostIsAppliedOnce)
 TEST(WorkforcePageCapability, AReplyOfAnotherCapabilityBuildsNoDirectory)
 {
     // A server that speaks an older workforce interface, with people in it.
-    httplib::Server old;
-    old.Get(R"(/api/site-controls/.*/workforce)", [](const httplib::Request &, httplib::Response &response) {
+    LocalHttpServer old;
+    old.server().Get(R"(/api/site-controls/.*/workforce)", [](const httplib::Request &, httplib::Response &response) {
         response.set_content(R"({"capability":"Orvel-Workforce-V2","people":[{"id":"p","displayName":"Ana"}]})",
                              "application/json");
     });
-    const int port = old.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { old.listen_after_bind(); });
+    const int port = old.start();
 
     NavigationStack stack;
     stack.setRoot(new Screen);
@@ -415,8 +416,6 @@ TEST(WorkforcePageCapability, AReplyOfAnotherCapabilityBuildsNoDirectory)
         << page->errorLabel()->text().toStdString();
     EXPECT_NE(page->emptyEntry(), nullptr);
     client.dispose(); // closes the kept-alive connection the server would wait for
-    old.stop();
-    serving.join();
 }
 
 TEST_F(WorkforcePageTest, EditWorkerDetailsClosesTheSheetThenOpensTheEditDialog)
@@ -441,25 +440,42 @@ TEST(WorkforcePageOverlap, OnlyTheNewestLoadIsShownWhicheverEndsFirst)
 {
     // Request 0 is the screen's first load; 1 and 2 overlap, and the test
     // lets their replies go in either order. Each reply names its request.
-    httplib::Server server;
     std::atomic<int> requests{0};
-    std::atomic<bool> released[3] = {true, false, false};
-    server.Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
+    std::mutex releasing;
+    std::condition_variable releasedChanged;
+    bool released[3] = {true, false, false};
+    const auto release = [&](int index, bool value = true) {
+        {
+            const std::lock_guard lock(releasing);
+            released[index] = value;
+        }
+        releasedChanged.notify_all();
+    };
+    // After what its handler uses, so it is stopped first.
+    LocalHttpServer server;
+    server.server().Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
         const int index = requests.fetch_add(1);
-        for (int waited = 0; index < 3 && !released[index] && waited < 5000; ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            std::unique_lock lock(releasing);
+            releasedChanged.wait(lock, [&] { return index >= 3 || released[index]; });
+        }
         response.set_content(R"({"capability":"orvel-workforce-v2","people":[{"id":"p","displayName":"Load )"
                                  + std::to_string(index) + "\"}]}",
                              "application/json");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
+    const int port = server.start();
+    // A failed assertion leaves early: no reply may be held back then, or
+    // stopping the server would wait for it.
+    const std::shared_ptr<void> releasingAll(nullptr, [&](void *) {
+        for (int index = 0; index < 3; ++index)
+            release(index);
+    });
 
     for (const bool newerEndsFirst : {true, false}) {
         SCOPED_TRACE(newerEndsFirst ? "newer ends first" : "older ends first");
         requests = 0;
-        released[0] = true;
-        released[1] = released[2] = false;
+        release(1, false);
+        release(2, false);
         NavigationStack stack;
         stack.setRoot(new Screen);
         OrvelApiClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
@@ -472,20 +488,20 @@ TEST(WorkforcePageOverlap, OnlyTheNewestLoadIsShownWhicheverEndsFirst)
         auto newer = page->load();
         ASSERT_TRUE(waitUntil([&] { return requests == 3; }));
         if (newerEndsFirst) {
-            released[2] = true;
+            release(2);
             runTask(std::move(newer));
             EXPECT_EQ(page->personRows()[0]->title(), "Load 2");
             EXPECT_FALSE(page->state().loading);
-            released[1] = true;
+            release(1);
             runTask(std::move(older));
         } else {
-            released[1] = true;
+            release(1);
             runTask(std::move(older));
             // Dropped: the old list stays and the newest load still runs.
             EXPECT_EQ(page->personRows()[0]->title(), "Load 0");
             EXPECT_TRUE(page->state().loading);
             EXPECT_FALSE(page->refreshButton()->isEnabled());
-            released[2] = true;
+            release(2);
             runTask(std::move(newer));
         }
         EXPECT_EQ(page->personRows()[0]->title(), "Load 2");
@@ -493,25 +509,22 @@ TEST(WorkforcePageOverlap, OnlyTheNewestLoadIsShownWhicheverEndsFirst)
         EXPECT_TRUE(page->refreshButton()->isEnabled());
         client.dispose();
     }
-    server.stop();
-    serving.join();
 }
 
 TEST(WorkforcePageFocus, AReloadLeavesTheFocusedRowAndTheListWhereTheyWere)
 {
     // While a load runs the rows are disabled; the focused row must not hand
     // the focus down the list, which scrolled it to the end after a change.
-    httplib::Server server;
     std::string people;
     for (int i = 0; i < 30; ++i)
         people += std::string(i ? "," : "") + R"({"id":"p)" + std::to_string(i) + R"(","displayName":"Worker )"
                   + std::to_string(i) + "\"}";
     const std::string reply = R"({"capability":"orvel-workforce-v2","people":[)" + people + "]}";
-    server.Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
+    LocalHttpServer server;
+    server.server().Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
         response.set_content(reply, "application/json");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
+    const int port = server.start();
 
     NavigationStack stack;
     stack.resize(600, 500);
@@ -548,14 +561,12 @@ TEST(WorkforcePageFocus, AReloadLeavesTheFocusedRowAndTheListWhereTheyWere)
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(page->window()->focusWidget(), focused); // the row has it again once the window is active
     client.dispose();
-    server.stop();
-    serving.join();
 }
 
 TEST(WorkforcePageStyle, DropDownPopupsShowWholeThemedRowsAndScrollBarsHaveNoArrows)
 {
     applyTheme(orvelSiteTheme(), qApp);
-    httplib::Server server;
+    const std::shared_ptr<void> unstyling(nullptr, [](void *) { qApp->setStyleSheet(QString()); });
     std::string companies;
     for (int i = 0; i < 6; ++i)
         companies += std::string(i ? "," : "") + R"({"id":"c)" + std::to_string(i) + R"(","name":"Company )"
@@ -566,16 +577,11 @@ TEST(WorkforcePageStyle, DropDownPopupsShowWholeThemedRowsAndScrollBarsHaveNoArr
                   + std::to_string(i) + "\"}";
     const std::string reply = R"({"capability":"orvel-workforce-v2","contractors":[)" + companies + R"(],"people":[)"
                               + people + "]}";
-    server.Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
+    LocalHttpServer server;
+    server.server().Get(R"(/api/site-controls/.*/workforce)", [&](const httplib::Request &, httplib::Response &response) {
         response.set_content(reply, "application/json");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    const std::shared_ptr<void> stopping(nullptr, [&](void *) {
-        qApp->setStyleSheet(QString());
-        server.stop();
-        serving.join();
-    });
+    const int port = server.start();
 
     {
         NavigationStack stack;
