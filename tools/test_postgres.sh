@@ -3,8 +3,34 @@
 # start_test_postgres exports PEOPLE_SERVER_TEST_PG (a connection URI) unless
 # it is set already; stop_test_postgres stops the cluster and removes it.
 # Without the PostgreSQL server installed, those tests skip themselves.
+# PG_BIN names the server's program folder; by default the newest installed
+# major version's (Debian keeps each in /usr/lib/postgresql/N/bin), else the
+# one pg_config names, else the folder of an initdb on the PATH.
 
-pg_bin=/usr/lib/postgresql/15/bin
+find_pg_bin() {
+  if [ -n "${PG_BIN:-}" ]; then
+    echo "$PG_BIN"
+    return 0
+  fi
+  local d dir=
+  for d in $(printf '%s\n' /usr/lib/postgresql/*/bin | sort -V); do
+    if [ -x "$d/initdb" ]; then
+      dir=$d
+    fi
+  done
+  if [ -z "$dir" ] && command -v pg_config >/dev/null; then
+    dir=$(pg_config --bindir 2>/dev/null || true)
+    if [ ! -x "$dir/initdb" ]; then
+      dir=
+    fi
+  fi
+  if [ -z "$dir" ] && command -v initdb >/dev/null; then
+    dir=$(dirname "$(command -v initdb)")
+  fi
+  echo "$dir"
+}
+
+pg_bin=
 pg_dir=
 pg_as=()
 
@@ -12,8 +38,9 @@ start_test_postgres() {
   if [ -n "${PEOPLE_SERVER_TEST_PG:-}" ]; then
     return 0
   fi
-  if [ ! -x "$pg_bin/initdb" ]; then
-    echo "PostgreSQL 15 is not installed: the people server's PostgreSQL tests are skipped." >&2
+  pg_bin=$(find_pg_bin)
+  if [ -z "$pg_bin" ] || [ ! -x "$pg_bin/initdb" ]; then
+    echo "The PostgreSQL server is not installed: the people server's PostgreSQL tests are skipped." >&2
     return 0
   fi
   pg_dir=$(mktemp -d /tmp/people-pg.XXXXXX)
