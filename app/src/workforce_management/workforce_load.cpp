@@ -34,10 +34,23 @@ Prepared prepare(const OrvelApiReply &reply)
 
 } // namespace
 
+QThreadPool *workforceWorkerPool()
+{
+    // Two threads: a load's parse and the freeing of the directory before it
+    // may run at once.
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(2);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return &pool;
+}
+
 void workforceDeleteOffThread(std::function<void()> deleter)
 {
     if (QCoreApplication::instance())
-        QThreadPool::globalInstance()->start(std::move(deleter));
+        workforceWorkerPool()->start(std::move(deleter));
     else
         deleter();
 }
@@ -56,7 +69,7 @@ QCoro::Task<WorkforceLoaded> loadWorkforce(QPointer<OrvelApiClient> client, QStr
         co_return WorkforceLoaded{};
 
     // The reply's bytes go to the worker and are freed there.
-    QFuture<Prepared> preparing = QtConcurrent::run([reply = std::move(reply)]() mutable {
+    QFuture<Prepared> preparing = QtConcurrent::run(workforceWorkerPool(), [reply = std::move(reply)]() mutable {
         const OrvelApiReply taken = std::move(reply);
         return prepare(taken);
     });

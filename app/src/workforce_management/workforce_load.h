@@ -34,6 +34,13 @@ inline constexpr const char *workforceCapabilitySentence
 QCoro::Task<WorkforceLoaded> loadWorkforce(QPointer<OrvelApiClient> client, QString siteId,
                                            std::function<bool()> stillWanted = {});
 
+class QThreadPool;
+
+// The threads that parse replies and free old directories: a pool of their
+// own, never the application's shared one, over which Qt's painter splits
+// large fills and waits for them (a long job there holds up painting).
+QThreadPool *workforceWorkerPool();
+
 // Hands the object to a worker thread to be deleted there; inline when
 // there is no application (and so no thread pool) any more.
 void workforceDeleteOffThread(std::function<void()> deleter);
