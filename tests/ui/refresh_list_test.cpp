@@ -102,3 +102,45 @@ TEST_F(RefreshListTest, RowsAreReplaced)
     EXPECT_EQ(static_cast<QLabel *>(list.row(0))->text(), "first");
     EXPECT_EQ(list.row(2), nullptr);
 }
+
+namespace {
+
+// Counts the geometry changes a row is told of.
+class CountingRow final : public QWidget
+{
+public:
+    explicit CountingRow(int *changes)
+        : m_changes(changes)
+    {
+        setFixedHeight(40);
+    }
+
+protected:
+    void moveEvent(QMoveEvent *) override { ++*m_changes; }
+    void resizeEvent(QResizeEvent *) override { ++*m_changes; }
+
+private:
+    int *m_changes;
+};
+
+} // namespace
+
+TEST_F(RefreshListTest, RowsAddedTogetherAreShownAndLaidOutTogether)
+{
+    // Shown one at a time, every row laid the whole list out again: the rows
+    // before it heard of it, and a batch cost the square of its length.
+    int changes = 0;
+    QList<QWidget *> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append(new CountingRow(&changes));
+    for (QWidget *row : rows)
+        list.addRow(row);
+    auto *hidden = new QLabel(QStringLiteral("hidden"));
+    hidden->hide();
+    list.addRow(hidden);
+    ASSERT_TRUE(waitUntil([&] { return rows.back()->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_LE(changes, 6 * 60); // a few each, not one for every row added after it
+    EXPECT_EQ(rows.back()->geometry().top(), 79 * 40);
+    EXPECT_FALSE(hidden->isVisible());
+}

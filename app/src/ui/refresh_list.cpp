@@ -60,7 +60,32 @@ void RefreshList::addRow(QWidget *row)
 
 void RefreshList::insertRow(int index, QWidget *row)
 {
+    // Qt shows each row added to a shown list on its own, and every row shown
+    // lays the whole list out again at once: a batch of rows cost the square
+    // of its length. The list shows its new rows itself, together.
+    const bool hiddenByCaller = row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!hiddenByCaller && m_content->isVisible()) {
+        row->hide();
+        m_unshown.append(row);
+        if (m_unshown.size() == 1)
+            QMetaObject::invokeMethod(this, &RefreshList::showNewRows, Qt::QueuedConnection);
+    }
     m_rows->insertWidget(qBound(0, index, rowCount()), row);
+}
+
+void RefreshList::showNewRows()
+{
+    const QList<QPointer<QWidget>> rows = std::exchange(m_unshown, {});
+    if (rows.isEmpty())
+        return;
+    // Held while they are shown, then laid out once.
+    m_rows->setEnabled(false);
+    for (const QPointer<QWidget> &row : rows) {
+        if (row && row->parentWidget() == m_content)
+            row->show();
+    }
+    m_rows->setEnabled(true);
+    m_rows->activate();
 }
 
 void RefreshList::clearRows()

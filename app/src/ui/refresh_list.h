@@ -19,6 +19,8 @@
 // reload started elsewhere.
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class BusyIndicator;
@@ -36,8 +38,12 @@ public:
     explicit RefreshList(QWidget *parent = nullptr);
     ~RefreshList() override;
 
-    void addRow(QWidget *row); // takes ownership
+    // Take ownership. Rows added to a shown list are shown together once the
+    // event loop runs (or by showNewRows()), unless hidden before they are added.
+    void addRow(QWidget *row);
     void insertRow(int index, QWidget *row);
+    // Shows the rows added since the last time now, laid out once.
+    void showNewRows();
     void clearRows(); // deletes the rows
     int rowCount() const;
     QWidget *row(int index) const;
@@ -66,6 +72,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_rows = nullptr;
+    QList<QPointer<QWidget>> m_unshown; // added to the shown list, not yet shown
     BusyIndicator *m_indicator = nullptr;
     bool m_refreshing = false;
     bool m_filtering = false;

@@ -397,11 +397,10 @@ void WorkforceManagementPage::reveal(const WorkforceConfirmation &confirmation)
         return;
     const size_t row = size_t(shown - m_visible.begin());
     fillRows(row + 1);
-    // Rows just made are shown by the list's layout later, and the list
-    // takes its new length after that: the focus needs the row shown now,
-    // the scrolling waits for the new length.
-    for (WorkforcePersonRow *made : m_rows)
-        made->show();
+    // Rows just made are shown by the list later, and the list takes its new
+    // length after that: the focus needs the row shown now, the scrolling
+    // waits for the new length.
+    m_list->showNewRows();
     QPointer<WorkforcePersonRow> target(m_rows[row]);
     target->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(0, this, [this, target] {
