@@ -5,13 +5,21 @@
 // the heap the screen holds after a load, against the size of the reply, and
 // what one more refresh adds.
 //
+// Each round opens the screen (its first load), reloads it, and leaves it
+// idle for as long as the reload took: the longest pass of each, and of the
+// UI thread's own CPU time in one pass (what it did itself, without the time
+// it waited for a processor), worst of all rounds. The idle figure is the
+// floor the machine sets in the same run.
+//
 // Sizes in percent of 10,000 people and 100,000 assignments: 35, 50, 70 and
-// 100 are 3,500, 5,000, 7,000 and 10,000 people.
+// 100 are 3,500, 5,000, 7,000 and 10,000 people. A second argument confines
+// the process to that many processors, as on a small machine.
 
 #include "api_client/orvel_api_client.h"
 #include "support/workforce_site.h"
 #include "ui/navigation_stack.h"
 #include "ui/screen.h"
+#include "workforce_management/workforce_load.h"
 #include "workforce_management/workforce_management_page.h"
 
 #include <benchmark/benchmark.h>
@@ -24,9 +32,14 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <QDir>
+
 #include <malloc.h>
+#include <sched.h>
+#include <time.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -60,8 +73,16 @@ private:
     std::thread m_thread;
 };
 
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // A zero-interval timer fires on every pass of the event loop; the longest
-// gap between two firings is the longest the UI thread was held.
+// gap between two firings is the longest the UI thread was held, and the
+// thread's CPU time over that gap what it spent working.
 class StallProbe
 {
 public:
@@ -69,24 +90,72 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             m_longest = std::max(m_longest, now - m_last);
+            m_longestWork = std::max(m_longestWork, cpu - m_lastCpu);
             m_last = now;
+            m_lastCpu = cpu;
         });
     }
     void start()
     {
+        m_longest = m_longestWork = 0;
         m_clock.start();
         m_last = 0;
+        m_lastCpu = threadCpuNs();
         m_timer.start(0);
     }
     void stop() { m_timer.stop(); }
     double longestMs() const { return double(m_longest) / 1e6; }
+    double longestWorkMs() const { return double(m_longestWork) / 1e6; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
     qint64 m_longest = 0;
+    qint64 m_longestWork = 0;
+};
+
+// Every thread of the process, and each it starts meanwhile, on the first
+// `cores` processors it may use; all of them again at the end.
+class ConfinedToCores
+{
+public:
+    explicit ConfinedToCores(int cores)
+    {
+        CPU_ZERO(&m_all);
+        sched_getaffinity(0, sizeof m_all, &m_all);
+        if (cores <= 0)
+            return;
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+            if (CPU_ISSET(cpu, &m_all)) {
+                CPU_SET(cpu, &few);
+                ++taken;
+            }
+        }
+        applyToEveryThread(few);
+        m_confined = true;
+    }
+    ~ConfinedToCores()
+    {
+        if (m_confined)
+            applyToEveryThread(m_all);
+    }
+
+private:
+    static void applyToEveryThread(const cpu_set_t &set)
+    {
+        const QStringList threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &thread : threads)
+            sched_setaffinity(pid_t(thread.toInt()), sizeof set, &set);
+    }
+
+    cpu_set_t m_all;
+    bool m_confined = false;
 };
 
 template<typename Condition>
@@ -108,19 +177,27 @@ void runLoad(WorkforceManagementPage *page)
     spinUntil([&] { return done; });
 }
 
-// Heap in use (arenas and mmapped blocks), once work handed to other
-// threads, such as freeing an old directory, is done.
-double heapInUseBytes()
+// Once work handed to other threads, such as freeing an old directory, is
+// done.
+void settle()
 {
     for (int pass = 0; pass < 2; ++pass) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         QThreadPool::globalInstance()->waitForDone();
+        workforceWorkerPool()->waitForDone();
     }
+}
+
+// Heap in use (arenas and mmapped blocks).
+double heapInUseBytes()
+{
+    settle();
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd);
 }
 
+// The screen pushed onto a shown stack; its first load starts at once.
 struct ShownPage
 {
     explicit ShownPage(const QString &url)
@@ -132,9 +209,16 @@ struct ShownPage
         stack.show();
         page = new WorkforceManagementPage(&client, QStringLiteral("north yard"), []() -> QCoro::Task<> { co_return; });
         pushed = stack.push(page);
-        spinUntil([&] { return !page->state().loading; });
     }
     ~ShownPage() { client.dispose(); }
+    void awaitLoaded() const
+    {
+        spinUntil([&] { return !page->state().loading; });
+    }
+    bool showsAll(const SiteSize &size) const
+    {
+        return page->state().directory && page->state().directory->people().size() == size_t(size.people);
+    }
 
     OrvelApiClient client;
     NavigationStack stack;
@@ -145,49 +229,56 @@ struct ShownPage
 void BM_WorkforceLoadInTheApp(benchmark::State &state)
 {
     const SiteSize size = sizeFor(int(state.range(0)));
+    const ConfinedToCores confined(int(state.range(1)));
     const std::string reply = snapshotOf(size).dump();
     SnapshotServer server(reply);
-    ShownPage shown(server.url());
-    if (!shown.page->state().directory || shown.page->state().directory->people().size() != size_t(size.people)) {
-        state.SkipWithError("the first load did not show the site");
-        return;
+    {
+        // Fonts, glyphs and styles the process makes once, not per screen.
+        ShownPage warming(server.url());
+        warming.awaitLoaded();
     }
+    settle();
     StallProbe probe;
-    double longest = 0;
+    double firstLoad = 0, reload = 0, work = 0, idleFloor = 0;
     for (auto _ : state) {
+        // From the request under way: the screen's first paint, the reply,
+        // the first rows.
+        auto shown = std::make_unique<ShownPage>(server.url());
         probe.start();
-        runLoad(shown.page);
+        shown->awaitLoaded();
         probe.stop();
-        longest = std::max(longest, probe.longestMs());
-    }
-    state.counters["people"] = size.people;
-    state.counters["reply_MB"] = double(reply.size()) / 1e6;
-    state.counters["longest_ui_stall_ms"] = longest;
-}
+        firstLoad = std::max(firstLoad, probe.longestMs());
+        work = std::max(work, probe.longestWorkMs());
+        if (!shown->showsAll(size)) {
+            state.SkipWithError("the first load did not show the site");
+            return;
+        }
 
-// The same probe on the shown screen with no load for as long as one: the
-// longest gap the machine itself causes (other processes, timers), against
-// which the load's figure is read.
-void BM_WorkforceIdleScreen(benchmark::State &state)
-{
-    const std::string reply = snapshotOf(sizeFor(int(state.range(0)))).dump();
-    SnapshotServer server(reply);
-    ShownPage shown(server.url());
-    QElapsedTimer timing;
-    timing.start();
-    runLoad(shown.page);
-    const qint64 loadNs = timing.nsecsElapsed();
-    StallProbe probe;
-    double longest = 0;
-    for (auto _ : state) {
+        QElapsedTimer timing;
+        timing.start();
+        probe.start();
+        runLoad(shown->page);
+        probe.stop();
+        const qint64 loadNs = timing.nsecsElapsed();
+        reload = std::max(reload, probe.longestMs());
+        work = std::max(work, probe.longestWorkMs());
+
         probe.start();
         QElapsedTimer idle;
         idle.start();
         spinUntil([&] { return idle.nsecsElapsed() >= loadNs; });
         probe.stop();
-        longest = std::max(longest, probe.longestMs());
+        idleFloor = std::max(idleFloor, probe.longestMs());
+
+        shown.reset();
+        settle();
     }
-    state.counters["longest_ui_stall_ms"] = longest;
+    state.counters["people"] = size.people;
+    state.counters["reply_MB"] = double(reply.size()) / 1e6;
+    state.counters["first_load_stall_ms"] = firstLoad;
+    state.counters["reload_stall_ms"] = reload;
+    state.counters["longest_ui_work_ms"] = work;
+    state.counters["idle_floor_ms"] = idleFloor;
 }
 
 void BM_WorkforceScreenMemory(benchmark::State &state)
@@ -200,6 +291,7 @@ void BM_WorkforceScreenMemory(benchmark::State &state)
     for (auto _ : state) {
         const double before = heapInUseBytes();
         ShownPage shown(server.url());
+        shown.awaitLoaded();
         const double loaded = heapInUseBytes();
         runLoad(shown.page);
         const double refreshed = heapInUseBytes();
@@ -215,6 +307,13 @@ void BM_WorkforceScreenMemory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_WorkforceLoadInTheApp)->Arg(35)->Arg(50)->Arg(70)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkforceIdleScreen)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkforceLoadInTheApp)
+    ->ArgNames({"percent", "cores"})
+    ->Args({35, 0})
+    ->Args({50, 0})
+    ->Args({70, 0})
+    ->Args({100, 0})
+    ->Args({100, 2})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkforceScreenMemory)->Arg(35)->Arg(70)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
