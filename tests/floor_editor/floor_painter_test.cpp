@@ -255,12 +255,12 @@ TEST(FloorPainter, ManyZonesOnThreadsDrawTheSamePixelsAsOnOne)
     }
 }
 
-TEST(FloorPainter, ZonesInAnyNumberOfBandsDrawExactlyTheOneThreadPixels)
+TEST(FloorPainter, PlansInAnyNumberOfBandsDrawExactlyTheOneThreadPixels)
 {
     // Random plans of zones large and small, thin and tall, with a few to
-    // many corners, reaching past every border; on canvases placed at a
-    // fractional offset as the editor places them, at several densities,
-    // cut into bands of a few rows up to many.
+    // many corners, and items, reaching past every border; on canvases
+    // placed at a fractional offset as the editor places them, at several
+    // densities, cut into bands of a few rows up to many.
     struct Case
     {
         quint32 seed;
@@ -288,7 +288,10 @@ TEST(FloorPainter, ZonesInAnyNumberOfBandsDrawExactlyTheOneThreadPixels)
                 corners.append({x + random.generateDouble() * width, y + random.generateDouble() * height});
             zones.append(FloorZone(QString::number(i), i % 3 ? "Geofence" : "No-go zone", corners));
         }
-        const QList<FloorItem> items = {FloorItem("Lift", "Lift", 0.3, 0.6)};
+        QList<FloorItem> items;
+        for (int i = 0; i < 80; ++i)
+            items.append(FloorItem(QString::number(i), assetKinds()[i % 5].name, random.generateDouble() * 1.1 - 0.05,
+                                   random.generateDouble() * 1.1 - 0.05));
         const QList<QPointF> pending = {{0.1, 0.9}, {0.7, 0.2}};
         const auto draw = [&](int bands) {
             const QSizeF logical = QSizeF(test.size) + QSizeF(test.offset.x(), test.offset.y()) + QSizeF(1, 1);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -221,13 +222,13 @@ private:
 
 namespace {
 
-// Many zones on a large image are drawn in horizontal bands at once. Every
-// band draws the zones that reach its rows, in list order and each one
-// whole, into an image of its own in the target's coordinates, and keeps
-// only its own rows: the rasteriser then sees the same shapes, clipped at
-// the same image borders, as in one pass (an edge cut at a band's border
+// Many zones or items on a large image are drawn in horizontal bands at
+// once. Every band draws the elements that reach its rows, in list order and
+// each one whole, into an image of its own in the target's coordinates, and
+// keeps only its own rows: the rasteriser then sees the same shapes, clipped
+// at the same image borders, as in one pass (an edge cut at a band's border
 // would be rasterised from its cut ends, moving its soft rim).
-constexpr qsizetype zonesForBands = 256;
+constexpr qsizetype elementsForBands = 256;
 constexpr int bandRows = 64;
 constexpr int maxBands = 12;
 
@@ -241,22 +242,90 @@ struct Band
     int bottom = 0;
 };
 
+// An element that can show on the image and the device rows its drawing
+// can touch, bottom excluded.
+struct Reach
+{
+    qsizetype index = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// The rows from `top` to `bottom` (device pixels) of an image `rows` high,
+// widened by `margin` for what is drawn around them, or nothing when they
+// miss the image.
+std::optional<Reach> reachOf(qsizetype index, qreal top, qreal bottom, qreal margin, int rows)
+{
+    if (!std::isfinite(top) || !std::isfinite(bottom)) // whatever it draws, every band draws it as one pass would
+        return Reach{index, 0, rows};
+    const int first = int(std::clamp(std::floor(top - margin), 0.0, qreal(rows)));
+    const int last = int(std::clamp(std::ceil(bottom + margin), 0.0, qreal(rows)));
+    if (first >= last)
+        return std::nullopt;
+    return Reach{index, first, last};
+}
+
+// Calls draw(part, indices) once for each band on the band pool, where part
+// paints like `painter` onto the band's image and indices are the elements
+// that reach the band, in list order.
+template<typename Draw>
+void drawInBands(QPainter &painter, int bands, const QList<Reach> &reaches, const Draw &draw)
+{
+    auto *image = static_cast<QImage *>(painter.device());
+    const int rows = image->height();
+    const int width = image->width();
+    QList<Band> parts;
+    for (int i = 0; i < bands; ++i)
+        parts.append(Band{rows * i / bands, rows * (i + 1) / bands});
+    const QTransform device = painter.deviceTransform();
+    const QPainter::RenderHints hints = painter.renderHints();
+    uchar *bits = image->bits();
+    const std::size_t stride = std::size_t(image->bytesPerLine());
+    const QImage::Format format = image->format();
+    if (bandPool->maxThreadCount() < maxBands)
+        bandPool->setMaxThreadCount(maxBands);
+    QtConcurrent::blockingMap(bandPool(), parts, [&](const Band &band) {
+        if (band.top >= band.bottom)
+            return;
+        QList<qsizetype> indices;
+        int top = band.top;
+        int bottom = band.bottom;
+        for (const Reach &reach : reaches) {
+            if (reach.bottom <= band.top || reach.top >= band.bottom)
+                continue;
+            indices.append(reach.index);
+            top = std::min(top, reach.top);
+            bottom = std::max(bottom, reach.bottom);
+        }
+        if (indices.isEmpty())
+            return;
+        // Rows from 0 to `top` are never touched, so the memory they are
+        // given is never used.
+        const std::unique_ptr<uchar[]> memory(new uchar[stride * std::size_t(bottom)]);
+        const std::size_t own = stride * std::size_t(band.top);
+        const std::size_t ownEnd = stride * std::size_t(band.bottom);
+        std::memset(memory.get() + stride * std::size_t(top), 0, own - stride * std::size_t(top));
+        std::memcpy(memory.get() + own, bits + own, ownEnd - own);
+        std::memset(memory.get() + ownEnd, 0, stride * std::size_t(bottom) - ownEnd);
+        {
+            QImage view(memory.get(), width, bottom, qsizetype(stride), format);
+            QPainter part(&view);
+            part.setRenderHints(hints);
+            part.setTransform(device);
+            draw(part, QRect(0, band.top, width, band.bottom - band.top), indices);
+        }
+        std::memcpy(bits + own, memory.get() + own, ownEnd - own);
+    });
+}
+
 // How far a zone's drawing reaches beyond its corners, in device pixels:
 // the corner dots, the edges' width and square caps, their soft rims.
-qreal drawingReach(const QTransform &device)
+qreal zoneReach(const QTransform &device)
 {
     return (FloorPainter::cornerRadius + 2) * std::max(std::abs(device.m11()), std::abs(device.m22())) + 3;
 }
 
 } // namespace
-
-struct FloorPainter::Reach
-{
-    qsizetype zone = 0;
-    // The device rows the zone's drawing can touch, bottom excluded.
-    int top = 0;
-    int bottom = 0;
-};
 
 FloorPainter::FloorPainter(const QList<FloorItem> &items, const QList<FloorZone> &zones,
                            const QList<QPointF> &pendingPoints)
@@ -288,7 +357,7 @@ void FloorPainter::paintGround(QPainter &painter, const QSizeF &size) const
         painter.drawLine(QPointF(0, y), QPointF(w, y));
     }
 
-    const int bands = bandCount(painter);
+    const int bands = bandCount(painter, m_zones.size());
     if (bands > 1)
         paintZonesInBands(painter, size, bands);
     else
@@ -298,49 +367,15 @@ void FloorPainter::paintGround(QPainter &painter, const QSizeF &size) const
     painter.restore();
 }
 
-int FloorPainter::bandCount(QPainter &painter) const
+int FloorPainter::bandCount(QPainter &painter, qsizetype elements) const
 {
-    if (m_bandCount == 1 || (m_bandCount == 0 && m_zones.size() < zonesForBands) || !drawsOnImagePixels(painter)
+    if (m_bandCount == 1 || (m_bandCount == 0 && elements < elementsForBands) || !drawsOnImagePixels(painter)
         || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return 1;
     const int rows = static_cast<const QImage *>(painter.device())->height();
     if (m_bandCount > 1)
         return std::clamp(m_bandCount, 1, std::max(rows, 1));
     return std::clamp(std::min(QThread::idealThreadCount(), rows / bandRows), 1, maxBands);
-}
-
-QList<FloorPainter::Reach> FloorPainter::zonesOnImage(QPainter &painter, const QSizeF &size) const
-{
-    const QTransform device = painter.deviceTransform();
-    const QSize image = static_cast<const QImage *>(painter.device())->size();
-    const qreal reach = drawingReach(device);
-    QList<Reach> reaches;
-    reaches.reserve(m_zones.size());
-    for (qsizetype i = 0; i < m_zones.size(); ++i) {
-        const auto &corners = m_zones[i].points();
-        if (!corners || corners->isEmpty())
-            continue;
-        qreal left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
-        for (const QPointF &corner : *corners) {
-            const QPointF at = device.map(QPointF(corner.x() * size.width(), corner.y() * size.height()));
-            left = std::min(left, at.x());
-            right = std::max(right, at.x());
-            top = std::min(top, at.y());
-            bottom = std::max(bottom, at.y());
-        }
-        if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) {
-            // Whatever such a zone draws, every band draws it as one pass would.
-            reaches.append(Reach{i, 0, image.height()});
-            continue;
-        }
-        if (right + reach < 0 || left - reach > image.width())
-            continue;
-        const int first = int(std::clamp(std::floor(top - reach), 0.0, qreal(image.height())));
-        const int last = int(std::clamp(std::ceil(bottom + reach), 0.0, qreal(image.height())));
-        if (first < last)
-            reaches.append(Reach{i, first, last});
-    }
-    return reaches;
 }
 
 void FloorPainter::paintZones(QPainter &painter, const QSizeF &size) const
@@ -378,56 +413,36 @@ void FloorPainter::paintZones(QPainter &painter, const QSizeF &size) const
 
 void FloorPainter::paintZonesInBands(QPainter &painter, const QSizeF &size, int bands) const
 {
-    auto *image = static_cast<QImage *>(painter.device());
-    const int rows = image->height();
-    const int width = image->width();
-    QList<Band> parts;
-    for (int i = 0; i < bands; ++i)
-        parts.append(Band{rows * i / bands, rows * (i + 1) / bands});
-    const QList<Reach> reaches = zonesOnImage(painter, size);
     const QTransform device = painter.deviceTransform();
-    uchar *bits = image->bits();
-    const std::size_t stride = std::size_t(image->bytesPerLine());
-    const QImage::Format format = image->format();
-    if (bandPool->maxThreadCount() < maxBands)
-        bandPool->setMaxThreadCount(maxBands);
-    QtConcurrent::blockingMap(bandPool(), parts, [&](const Band &band) {
-        if (band.top >= band.bottom)
-            return;
-        QList<qsizetype> zones;
-        int top = band.top;
-        int bottom = band.bottom;
-        for (const Reach &reach : reaches) {
-            if (reach.bottom <= band.top || reach.top >= band.bottom)
-                continue;
-            zones.append(reach.zone);
-            top = std::min(top, reach.top);
-            bottom = std::max(bottom, reach.bottom);
+    const QSize image = static_cast<const QImage *>(painter.device())->size();
+    const qreal margin = zoneReach(device);
+    QList<Reach> reaches;
+    reaches.reserve(m_zones.size());
+    for (qsizetype i = 0; i < m_zones.size(); ++i) {
+        const auto &corners = m_zones[i].points();
+        if (!corners || corners->isEmpty())
+            continue;
+        qreal left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
+        for (const QPointF &corner : *corners) {
+            const QPointF at = device.map(QPointF(corner.x() * size.width(), corner.y() * size.height()));
+            left = std::min(left, at.x());
+            right = std::max(right, at.x());
+            top = std::min(top, at.y());
+            bottom = std::max(bottom, at.y());
         }
-        if (zones.isEmpty())
-            return;
-        // Rows from 0 to `top` are never touched, so the memory they are
-        // given is never used.
-        const std::unique_ptr<uchar[]> memory(new uchar[stride * std::size_t(bottom)]);
-        const std::size_t own = stride * std::size_t(band.top);
-        const std::size_t ownEnd = stride * std::size_t(band.bottom);
-        std::memset(memory.get() + stride * std::size_t(top), 0, own - stride * std::size_t(top));
-        std::memcpy(memory.get() + own, bits + own, ownEnd - own);
-        std::memset(memory.get() + ownEnd, 0, stride * std::size_t(bottom) - ownEnd);
-        {
-            QImage view(memory.get(), width, bottom, qsizetype(stride), format);
-            QPainter part(&view);
-            part.setRenderHint(QPainter::Antialiasing);
-            part.setTransform(device);
-            FloorTintFill tint(part, QRect(0, 0, width, rows), QRect(0, band.top, width, band.bottom - band.top));
-            FloorDotSprites dots(part, cornerRadius);
-            for (const qsizetype index : zones) {
-                const FloorZone &zone = m_zones[index];
-                paintZone(part, size, *zone.points(), QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor),
-                          &tint, dots);
-            }
+        if (right + margin < 0 || left - margin > image.width())
+            continue;
+        if (const auto reach = reachOf(i, top, bottom, margin, image.height()))
+            reaches.append(*reach);
+    }
+    drawInBands(painter, bands, reaches, [&](QPainter &part, const QRect &kept, const QList<qsizetype> &zones) {
+        FloorTintFill tint(part, QRect(QPoint(0, 0), image), kept);
+        FloorDotSprites dots(part, cornerRadius);
+        for (const qsizetype index : zones) {
+            const FloorZone &zone = m_zones[index];
+            paintZone(part, size, *zone.points(), QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor), &tint,
+                      dots);
         }
-        std::memcpy(bits + own, memory.get() + own, ownEnd - own);
     });
 }
 
@@ -496,6 +511,34 @@ void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
         }
         return image;
     };
+
+    // Bands draw copies only (they need an image at device resolution), of
+    // sprites drawn here beforehand.
+    const int bands = bandCount(painter, m_items.size());
+    if (bands > 1) {
+        const qreal margin = extent * scale + 2;
+        const int rows = static_cast<const QImage *>(painter.device())->height();
+        QList<Reach> reaches;
+        reaches.reserve(m_items.size());
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            const auto position = m_items[i].position();
+            if (!position || i == m_hiddenItem)
+                continue;
+            sprite(std::size_t(m_items[i].kindRow()));
+            const qreal y = device.map(at(size, *position)).y();
+            if (const auto reach = reachOf(i, y, y, margin, rows))
+                reaches.append(*reach);
+        }
+        drawInBands(painter, bands, reaches, [&](QPainter &part, const QRect &, const QList<qsizetype> &items) {
+            const std::array<QImage, 5> copied = sprites; // each thread reads its own image objects
+            for (const qsizetype index : items) {
+                const FloorItem &item = m_items[index];
+                part.drawImage(at(size, *item.position()) - QPointF(extent, extent),
+                               copied[std::size_t(item.kindRow())]);
+            }
+        });
+        return;
+    }
 
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         const FloorItem &item = m_items[i];

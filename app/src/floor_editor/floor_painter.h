@@ -49,8 +49,9 @@ public:
     // drawn on its own above the rest); -1 draws every item.
     void setHiddenItem(qsizetype index) { m_hiddenItem = index; }
 
-    // Large plans draw their zones on several threads at once, each thread
-    // a band of the image's rows, with the same pixels as on one. 0 picks
+    // Large plans draw their zones, and many items, on several threads at
+    // once, each thread a band of the image's rows, with the same pixels as
+    // on one. 0 picks
     // the number of bands from the plan and the machine, 1 keeps the zones
     // on the calling thread, more asks for that many bands where the target
     // allows them.
@@ -61,12 +62,8 @@ public:
     bool shouldRepaint(const FloorPainter &) const { return true; }
 
 private:
-    struct Reach;
-
-    int bandCount(QPainter &painter) const;
-    // The zones that can show on the image, in list order, with the device
-    // rows they reach.
-    QList<Reach> zonesOnImage(QPainter &painter, const QSizeF &size) const;
+    // How many bands to draw `elements` zones or items in.
+    int bandCount(QPainter &painter, qsizetype elements) const;
     void paintZones(QPainter &painter, const QSizeF &size) const;
     void paintZonesInBands(QPainter &painter, const QSizeF &size, int bands) const;
     // Closed and filled when given a fill.
