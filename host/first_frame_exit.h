@@ -5,7 +5,8 @@
 // A measuring hook for start-up benchmarks, not a user feature: with
 // ORVEL_EXIT_AFTER_FIRST_FRAME set in the environment, the program prints
 // "FIRST_FRAME" on its standard output once a widget of a shown window has
-// painted its first frame, and then quits.
+// painted its first frame, or a shown window has put a frame drawn before
+// it was shown on the screen, and then quits.
 class FirstFrameExit final : public QObject
 {
 public:

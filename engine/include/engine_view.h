@@ -56,6 +56,8 @@ private:
     bool m_notifyQueued = false;
     bool m_firstFrameDrawn = false;
     bool m_redrawPending = false;
+    // The first frame was drawn into the window's backing store.
+    bool m_frameInStore = false;
     int m_firstFrameDeferrals = 0;
     QPointer<QWidget> m_innerFocus;
 };

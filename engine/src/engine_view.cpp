@@ -2,7 +2,10 @@
 
 #include "engine.h"
 
+#include "first_frame_keeper.h"
+
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -64,6 +67,21 @@ void EngineView::drawFrame()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout())
         layout()->activate();
+    // Drawn where the window shows it from, so that showing the window puts
+    // this frame on the screen instead of painting every widget again.
+    QWidget *top = window();
+    QBackingStore *store = top->backingStore();
+    const QRect area(mapTo(top, QPoint()), size());
+    if (store && !top->isVisible() && area.contains(top->rect())) {
+        store->resize(top->size());
+        store->beginPaint(top->rect());
+        render(store->paintDevice(), area.topLeft()); // paints through paintEvent, which reports the frame
+        store->endPaint();
+        m_frameInStore = true;
+        // The frame is whole: the window is shown before anything can change it.
+        notifyFrameDrawn();
+        return;
+    }
     const qreal ratio = devicePixelRatioF();
     QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
@@ -94,8 +112,18 @@ void EngineView::paintEvent(QPaintEvent *event)
 void EngineView::notifyFrameDrawn()
 {
     m_notifyQueued = false;
-    if (auto callback = std::exchange(m_nextFrame, {}))
+    auto callback = std::exchange(m_nextFrame, {});
+    const bool inStore = std::exchange(m_frameInStore, false);
+    if (!callback)
+        return;
+    QWidget *top = window();
+    if (!inStore || top->isVisible()) {
         callback();
+        return;
+    }
+    FirstFrameKeeper keeper(top);
+    callback();
+    keeper.release();
 }
 
 void EngineView::focusInEvent(QFocusEvent *event)

@@ -434,10 +434,17 @@ void BuildingPainter::paint(QPainter *canvas, QSizeF size, Layer *layer) const
             canvas->drawImage(QPointF(0, 0), layer->m_image);
     };
     const bool fits = layer->m_key && layerFits(*layer->m_key, size, ratio);
+    // The canvas's first view and a view only resized are no drag's frames:
+    // they go to the layer at once, so that the frame a window opens or
+    // settles with is the one its later frames copy.
+    const bool settled = !layer->m_key
+                         || (layer->m_key->size != size && layerFits(*layer->m_key, layer->m_key->size, ratio));
     if (fits && layer->m_drawn) {
         copyStatic();
-    } else if (fits) {
+    } else if (fits || settled) {
         // The second frame of the same view: from now on it is copied.
+        layer->m_key = Layer::Key{m_rotation, m_zoom, clampPan(m_pan, size), m_level, size, ratio,
+                                  m_simulatedCounts, m_simulatedNames, m_zones, m_zoneAlertLabels};
         fit(layer->m_image);
         layer->m_image.fill(layer->m_background);
         QPainter staticPainter(&layer->m_image);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+// Keeps the frame already drawn into a hidden window's backing store as what
+// the window shows when it appears. Showing a window marks all of it for
+// painting again; while a keeper lives the window takes no such marks, so
+// the platform's first expose only puts the drawn frame on the screen. If a
+// widget of the window is moved, resized, hidden or restyled meanwhile, the
+// drawn frame no longer matches and the window is painted anew at release.
+class FirstFrameKeeper final : public QObject
+{
+public:
+    explicit FirstFrameKeeper(QWidget *window);
+    ~FirstFrameKeeper() override;
+
+    // Takes the marks the showing posted, then lets the window be painted
+    // again.
+    void release();
+
+    // Whether the drawn frame went out of date while kept.
+    bool changed() const { return m_changed; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    std::vector<QPointer<QWidget>> m_held;
+    bool m_changed = false;
+    bool m_released = false;
+};
