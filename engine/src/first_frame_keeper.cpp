@@ -41,9 +41,15 @@ void FirstFrameKeeper::release()
         if (widget)
             widget->setAttribute(Qt::WA_UpdatesDisabled, false);
     }
+    // An update repaints only its own widget: each one asks, as when updates
+    // are turned back on.
+    if (m_changed) {
+        for (const QPointer<QWidget> &widget : m_held) {
+            if (widget)
+                widget->update();
+        }
+    }
     m_held.clear();
-    if (m_changed && m_window)
-        m_window->update();
 }
 
 bool FirstFrameKeeper::eventFilter(QObject *watched, QEvent *event)

@@ -1,3 +1,4 @@
+#include "app_window/window_geometry.h"
 #include "key_value_store.h"
 #include "orvel_app.h"
 #include "orvel_endpoint.h"
@@ -149,6 +150,8 @@ TEST(OrvelStartup, EntryBuildsTheAppInsideTheView)
     const OrvelApp *app = view->findChild<OrvelApp *>();
     EXPECT_EQ(app->apiUrl(), defaultServerUrl());
     EXPECT_EQ(window.windowTitle(), "Velmar");
+    // The window's saved place is restored before it is first shown.
+    EXPECT_EQ(window.minimumSize(), WindowGeometry::minimumSize);
     EXPECT_EQ(QLocale().name(), "en_US");
     EXPECT_FALSE(qApp->styleSheet().isEmpty());
     EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor(0xF5, 0xF3, 0xEC));

@@ -3,8 +3,13 @@
 //   ARGC <n>
 //   ARG <index> <UTF-8 bytes in hex>
 //   SHOWN title=<title> size=<w>x<h> paintsBefore=<n> launchUrl=<reachable|missing> late=<0|1>
+//   CLOSING paintsAfter=<n> content=<#rrggbb> marker=<#rrggbb> markerWas=<#rrggbb>
+// (the second just before closing: the content's paints since the window
+// appeared, and the colours on the screen in the middle of the content, of
+// the marker square and where the marker stood as the window appeared).
 // Options among its arguments: --close-after-ms=N closes the window N ms
-// after it appears; --entry-result=N makes the entry return N;
+// after it appears; --move-on-show moves the marker as the window appears;
+// --entry-result=N makes the entry return N;
 // --defer-first-frame-ms=N holds the first frame back and adds content
 // ("late") N ms after the entry returned; --forward=PATH
 // runs the entry of the library at PATH in the view as well (to time a real
@@ -15,7 +20,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLibrary>
+#include <QImage>
+#include <QPalette>
 #include <QPixmap>
+#include <QScreen>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
@@ -31,18 +39,23 @@ namespace {
 class Observer final : public QObject
 {
 public:
-    Observer(QWidget *view, QWidget *content, int closeAfterMs, const QString &grabFile)
-        : QObject(view), m_view(view), m_content(content), m_closeAfterMs(closeAfterMs), m_grabFile(grabFile)
+    Observer(QWidget *view, QWidget *content, QWidget *marker, bool moveOnShow, int closeAfterMs,
+             const QString &grabFile)
+        : QObject(view), m_view(view), m_content(content), m_marker(marker), m_moveOnShow(moveOnShow),
+          m_closeAfterMs(closeAfterMs), m_grabFile(grabFile)
     {
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_content && event->type() == QEvent::Paint)
-            ++m_paints;
+            ++(m_shown ? m_paintsAfter : m_paints);
         if (!m_shown && m_view && event->type() == QEvent::Show && watched == m_view->window()
             && m_view->window() != m_view) {
             m_shown = true;
+            m_markerStart = m_marker->geometry().center();
+            if (m_moveOnShow)
+                m_marker->move(m_marker->pos() + QPoint(60, 0));
             report(m_view->window());
         }
         return false;
@@ -63,11 +76,21 @@ private:
         std::fflush(stdout);
         if (m_closeAfterMs >= 0) {
             QPointer<QWidget> target = window;
-            QTimer::singleShot(m_closeAfterMs, [target, grabFile = m_grabFile] {
+            QTimer::singleShot(m_closeAfterMs, this, [this, target, grabFile = m_grabFile] {
                 if (!target)
                     return;
                 if (!grabFile.isEmpty())
                     target->grab().save(grabFile);
+                // What the window shows, not what its widgets would paint now.
+                const QImage screen = target->screen()->grabWindow(target->winId()).toImage();
+                const auto colourAt = [&](QWidget *widget, QPoint point) {
+                    return screen.pixelColor(widget->mapTo(target, point)).name();
+                };
+                std::printf("CLOSING paintsAfter=%d content=%s marker=%s markerWas=%s\n", m_paintsAfter,
+                            qPrintable(colourAt(m_content, m_content->rect().center())),
+                            qPrintable(colourAt(m_marker, m_marker->rect().center())),
+                            qPrintable(colourAt(m_content, m_markerStart)));
+                std::fflush(stdout);
                 target->close();
             });
         }
@@ -75,9 +98,13 @@ private:
 
     QPointer<QWidget> m_view;
     QWidget *m_content;
+    QWidget *m_marker;
+    bool m_moveOnShow;
     int m_closeAfterMs;
     QString m_grabFile;
     int m_paints = 0;
+    int m_paintsAfter = 0;
+    QPoint m_markerStart;
     bool m_shown = false;
 };
 
@@ -102,6 +129,7 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
     int deferMs = -1;
     QString forward;
     QString grabFile;
+    bool moveOnShow = false;
     std::printf("ARGC %d\n", argc);
     for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -113,6 +141,8 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
             entryResult = text.section(QLatin1Char('='), 1).toInt();
         else if (text.startsWith(QStringLiteral("--defer-first-frame-ms=")))
             deferMs = text.section(QLatin1Char('='), 1).toInt();
+        else if (text == QStringLiteral("--move-on-show"))
+            moveOnShow = true;
         else if (text.startsWith(QStringLiteral("--grab=")))
             grabFile = text.section(QLatin1Char('='), 1);
         else if (text.startsWith(QStringLiteral("--forward=")))
@@ -125,8 +155,18 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget(view);
+    const auto fill = [](QWidget *widget, QRgb colour) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, QColor::fromRgb(colour));
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    };
+    fill(content, 0x3366cc);
+    auto *marker = new QWidget(content);
+    marker->setGeometry(20, 20, 40, 40);
+    fill(marker, 0xcc3333);
     layout->addWidget(content);
-    auto *observer = new Observer(view, content, closeAfterMs, grabFile);
+    auto *observer = new Observer(view, content, marker, moveOnShow, closeAfterMs, grabFile);
     content->installEventFilter(observer);
     QCoreApplication::instance()->installEventFilter(observer);
 

@@ -104,6 +104,49 @@ TEST_F(HostProgram, WindowVelmarAppearsAfterFirstFrameAndClosingEndsWithZero)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 }
 
+TEST_F(HostProgram, TheWindowShowsTheFirstFrameWithoutPaintingItAgain)
+{
+    // The frame drawn before the window appeared is what the window shows;
+    // only a change while it appears (the marker moved) has it painted anew.
+    const struct {
+        const char *what;
+        QStringList arguments;
+        bool paintedAgain;
+        const char *markerWas;
+    } cases[] = {
+        {"unchanged", {}, false, "#cc3333"},
+        {"marker moved as the window appears", {QStringLiteral("--move-on-show")}, true, "#3366cc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        stage(QString::fromUtf8(ORVEL_TEST_FAKE_APP));
+        const ProgramRun result = run(QStringList{QStringLiteral("--close-after-ms=100")} + c.arguments);
+        ASSERT_TRUE(result.finished) << result.err.toStdString();
+        const QRegularExpression closing(
+            QStringLiteral("CLOSING paintsAfter=(\\d+) content=(\\S+) marker=(\\S+) markerWas=(\\S+)"));
+        const auto match = closing.match(result.out);
+        ASSERT_TRUE(match.hasMatch()) << result.out.toStdString();
+        EXPECT_EQ(match.captured(1).toInt() > 0, c.paintedAgain) << result.out.toStdString();
+        EXPECT_EQ(match.captured(2), QStringLiteral("#3366cc"));
+        EXPECT_EQ(match.captured(3), QStringLiteral("#cc3333"));
+        // Moved away, the marker leaves the content showing there.
+        EXPECT_EQ(match.captured(4), QString::fromLatin1(c.markerWas));
+        EXPECT_EQ(result.exitCode, 0);
+    }
+}
+
+TEST_F(HostProgram, FirstFrameHookReportsAndEnds)
+{
+    // The start-up benchmark's hook: nothing closes the window here.
+    stage(QString::fromUtf8(ORVEL_TEST_FAKE_APP));
+    qputenv("ORVEL_EXIT_AFTER_FIRST_FRAME", "1");
+    const ProgramRun result = run({});
+    qunsetenv("ORVEL_EXIT_AFTER_FIRST_FRAME");
+    ASSERT_TRUE(result.finished) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("FIRST_FRAME"))) << result.out.toStdString();
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 TEST_F(HostProgram, WindowWaitsForAFirstFrameTheApplicationHeldBack)
 {
     stage(QString::fromUtf8(ORVEL_TEST_FAKE_APP));

@@ -547,6 +547,36 @@ TEST(BuildingPainter, ZonesLieOnTheirLevelsFloorInTheirColours)
     EXPECT_EQ(render(pinPainter).pixelColor((pin + QPointF(-8, -4)).toPoint()).rgb(), QColor(0xFFEF2924).rgb());
 }
 
+TEST(BuildingPainter, OpeningAndResizedViewsAreTheFramesLaterOnesCopy)
+{
+    // A window shows its first frame until something changes: that frame is
+    // the layer's copy, bit for bit what the next frames of the view show.
+    // The same for a view only resized; a turned view is a drag's frame.
+    const QColor background(0xFF0A1D2E);
+    BuildingPainter::Layer layer(background);
+    const auto frame = [&](const BuildingPainter &painter, QSize size) {
+        // As in a widget's paint: placed in its window, clipped to what its
+        // children leave of it.
+        const QPoint at(27, 199);
+        QImage image(size + QSize(at.x(), at.y()) * 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        QPainter qp(&image);
+        qp.translate(at);
+        qp.setClipRegion(QRegion(QRect(QPoint(), size)) - QRegion(size.width() - 80, 180, 54, 44));
+        painter.paint(&qp, QSizeF(size), &layer);
+        return image;
+    };
+    Inputs in;
+    in.marks = {mark("a", 1, 0.2, 0.3, 2), mark("b", 4, 0.7, 0.6, 1)};
+    const BuildingPainter painter = painterFor(in);
+    for (const QSize size : {QSize(680, 499), QSize(670, 521)}) {
+        SCOPED_TRACE(size.width());
+        const QImage first = frame(painter, size);
+        EXPECT_EQ(first, frame(painter, size));
+        EXPECT_EQ(first, frame(painter, size));
+    }
+}
+
 TEST(BuildingPainter, KeptLayerDrawsWhatAFreshPaintDraws)
 {
     // A canvas paints every frame with the layer it keeps; whatever changed
