@@ -21,7 +21,8 @@ FloorEditorModel storedModel()
     return model;
 }
 
-// The names as a view sees them when it follows only the change reports.
+// The names as a view sees them when it follows only the change reports
+// (and, as the placed list does, skips items that only moved).
 struct ListMirror
 {
     QStringList items;
@@ -38,7 +39,10 @@ struct ListMirror
             switch (change.kind) {
             case Kind::ItemInserted: items.insert(change.index, itemName(change.index)); break;
             case Kind::ItemRemoved: items.removeAt(change.index); break;
-            case Kind::ItemChanged: items[change.index] = itemName(change.index); break;
+            case Kind::ItemChanged:
+                if (!change.onlyMoved)
+                    items[change.index] = itemName(change.index);
+                break;
             case Kind::ZoneInserted: zones.insert(change.index, zoneName(change.index)); break;
             case Kind::ZoneRemoved: zones.removeAt(change.index); break;
             case Kind::ZoneChanged: zones[change.index] = zoneName(change.index); break;

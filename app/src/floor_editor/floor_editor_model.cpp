@@ -296,10 +296,13 @@ void FloorEditorModel::apply(const FloorPlanEdit &edit)
         shift(false, -1);
         notify(Change::ItemRemoved, index);
         return;
-    case Kind::ChangeItem:
+    case Kind::ChangeItem: {
+        const auto position = edit.itemAfter->position();
+        const bool onlyMoved = position && edit.itemBefore->movedTo(*position) == *edit.itemAfter;
         m_document.items()[index] = *edit.itemAfter;
-        notify(Change::ItemChanged, index);
+        notify(Change::ItemChanged, index, onlyMoved);
         return;
+    }
     case Kind::InsertZone:
         m_document.zones().insert(index, *edit.zoneAfter);
         shift(true, 1);
@@ -322,10 +325,10 @@ void FloorEditorModel::apply(const FloorPlanEdit &edit)
     }
 }
 
-void FloorEditorModel::notify(FloorPlanChange::Kind kind, qsizetype index)
+void FloorEditorModel::notify(FloorPlanChange::Kind kind, qsizetype index, bool onlyMoved)
 {
     if (m_listener)
-        m_listener(FloorPlanChange{kind, index});
+        m_listener(FloorPlanChange{kind, index, onlyMoved});
 }
 
 FloorEditorModel::SaveStart FloorEditorModel::beginSave()

@@ -163,7 +163,7 @@ public:
 private:
     void record(FloorPlanEdit edit);
     void apply(const FloorPlanEdit &edit);
-    void notify(FloorPlanChange::Kind kind, qsizetype index);
+    void notify(FloorPlanChange::Kind kind, qsizetype index, bool onlyMoved = false);
 
     int m_level;
     FloorPlanDocument m_document;

@@ -70,7 +70,10 @@ void FloorPlacedListModel::apply(const FloorPlanChange &change)
         endRemoveRows();
         return;
     case Kind::ItemChanged:
-        emit dataChanged(this->index(index), this->index(index));
+        // The list shows names and kinds; telling the view of a row that did
+        // not change would have it lay out every row again.
+        if (!change.onlyMoved)
+            emit dataChanged(this->index(index), this->index(index));
         return;
     case Kind::ZoneInserted:
         beginInsertRows({}, m_items + index, m_items + index);

@@ -40,4 +40,7 @@ struct FloorPlanChange
 
     Kind kind = Kind::Reset;
     qsizetype index = 0;
+    // An item changed only where it lies: nothing a list of names and kinds
+    // shows.
+    bool onlyMoved = false;
 };
