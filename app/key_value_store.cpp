@@ -36,6 +36,8 @@ KeyValueStore *s_instance = nullptr;
 QFuture<ReadResult> s_reading;
 int s_readingGeneration = 0;
 bool s_readingActive = false;
+// Set while a test holds the reading (holdReadingForTesting).
+std::shared_ptr<QSemaphore> s_readingHold;
 
 QByteArray fileBytes(const QString &path)
 {
@@ -132,7 +134,13 @@ QCoro::Task<KeyValueStore *> KeyValueStore::open()
     if (!s_readingActive) {
         s_readingActive = true;
         ++s_readingGeneration;
-        s_reading = QtConcurrent::run(readStoreFile, filePath());
+        s_reading = QtConcurrent::run([path = filePath(), hold = s_readingHold] {
+            if (hold) {
+                hold->acquire();
+                hold->release();
+            }
+            return readStoreFile(path);
+        });
     }
     const int generation = s_readingGeneration;
     QFuture<ReadResult> reading = s_reading;
@@ -153,6 +161,17 @@ void KeyValueStore::resetForTesting()
     s_instance = nullptr;
     s_readingActive = false;
     ++s_readingGeneration;
+}
+
+std::shared_ptr<void> KeyValueStore::holdReadingForTesting()
+{
+    auto hold = std::make_shared<QSemaphore>();
+    s_readingHold = hold;
+    return std::shared_ptr<void>(nullptr, [hold](void *) {
+        if (s_readingHold == hold)
+            s_readingHold.reset();
+        hold->release();
+    });
 }
 
 std::shared_ptr<void> KeyValueStore::holdWritesForTesting()

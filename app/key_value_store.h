@@ -92,9 +92,11 @@ public:
 
     // Tests only: forget the shared object, as a new process would.
     static void resetForTesting();
-    // Tests only: writes wait until the returned hold is destroyed, so that a
-    // test sees a save under way however fast the disk is. Release it before
-    // the store goes.
+    // Tests only: a reading started while the returned hold lives (or
+    // writes, for the second) waits until it is destroyed, so that a test
+    // sees the work under way however fast the disk is. Release a write hold
+    // before the store goes.
+    static std::shared_ptr<void> holdReadingForTesting();
     std::shared_ptr<void> holdWritesForTesting();
 
 private:

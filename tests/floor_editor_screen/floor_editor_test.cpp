@@ -27,13 +27,18 @@ TEST_F(FloorEditorScreenTest, SavedPlanOpensWithItsValuesAndLeavesAtOnce)
 
 TEST_F(FloorEditorScreenTest, BackDuringLoadingDoesNothing)
 {
-    KeyValueStore::resetForTesting(); // the store is read again, so loading waits
+    // The store is read afresh; a fast disk could end that within the push,
+    // so the reading is held until the test has pressed Back.
+    KeyValueStore::resetForTesting();
+    auto reading = KeyValueStore::holdReadingForTesting();
     editor = new FloorEditor(1);
     pushing.emplace(stack->push(editor));
     ASSERT_FALSE(editor->model().isLoaded());
     EXPECT_FALSE(editor->saveButton()->isEnabled());
     EXPECT_TRUE(find("floor-editor-busy")->isVisible());
     editor->tryExit();
+    QCoreApplication::processEvents();
+    reading.reset();
     ASSERT_TRUE(waitUntil([&] { return editor->model().isLoaded(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(editor.isNull());
