@@ -331,7 +331,8 @@ void dragSizes(benchmark::internal::Benchmark *b)
     for (int marks : {10, 100, 1000, 10000})
         b->Args({marks, alertsFor(marks)});
     b->Args({40000, 1000});
-    b->Iterations(dragIterations)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    // Pins are drawn on threads: the CPU time is the whole process's.
+    b->Iterations(dragIterations)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)->MeasureProcessCPUTime();
 }
 
 void BM_Paint(benchmark::State &state)

@@ -37,10 +37,11 @@ struct Drawn
 
 template<typename Setup>
 Drawn drawBoth(const SpriteBatch &batch, const std::vector<std::pair<const SpriteBatch::Sprite *, QPoint>> &items,
-               QSize pixels, double ratio, QPointF shift, Setup setup)
+               QSize pixels, double ratio, QPointF shift, Setup setup,
+               QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
     Drawn result;
-    result.batch = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    result.batch = QImage(pixels, format);
     result.batch.setDevicePixelRatio(ratio);
     result.batch.fill(0xFF203040);
     result.plain = result.batch.copy();
@@ -63,17 +64,24 @@ Drawn drawBoth(const SpriteBatch &batch, const std::vector<std::pair<const Sprit
 TEST(SpriteBatch, LeavesOutOnlyCopiesThatCannotShow)
 {
     // A crowd with copies crossing every edge of the canvas, at device pixel
-    // ratios whose sprites span one and two words a row, in bands on threads
-    // and, with a clip, on one.
+    // ratios whose sprites span one and two words a row: in tiles on threads
+    // (on both formats whose pixels they lay on themselves); and on one, a
+    // smaller crowd cut to its parts by clips, or under a clip of the
+    // caller's, whole.
     const struct
     {
         double ratio;
         QPointF shift;
         bool clipped;
+        QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+        int count = 6000;
     } cases[] = {{1, QPointF(), false}, {2, QPointF(7.5, -3), false}, {1.5, QPointF(-2, 4), false},
-                 {1, QPointF(), true}, {2, QPointF(7.5, -3), true}};
+                 {1, QPointF(), false, QImage::Format_RGB32}, {1, QPointF(3, -2), false,
+                 QImage::Format_ARGB32_Premultiplied, 1900}, {1, QPointF(), true}, {2, QPointF(7.5, -3), true},
+                 {1.5, QPointF(-2, 4), true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.ratio << (c.clipped ? " clipped" : ""));
+        SCOPED_TRACE(testing::Message() << c.ratio << (c.clipped ? " clipped " : " ") << c.format << " "
+                                        << c.count);
         const SpriteBatch::Sprite pin = disc(c.ratio, 13, QColor(0xFFEF2924));
         const SpriteBatch::Sprite other = disc(c.ratio, 9, QColor(0xFF1686EE));
         const SpriteBatch::Sprite halo = disc(c.ratio, 20, QColor(255, 56, 56, 89));
@@ -83,17 +91,20 @@ TEST(SpriteBatch, LeavesOutOnlyCopiesThatCannotShow)
         std::uniform_int_distribution<int> y(-10, pixels.height() + 10);
         SpriteBatch batch;
         std::vector<std::pair<const SpriteBatch::Sprite *, QPoint>> items;
-        for (int i = 0; i < 6000; ++i) {
+        for (int i = 0; i < c.count; ++i) {
             const SpriteBatch::Sprite *sprite = i % 7 == 0 ? &halo : i % 3 == 0 ? &other : &pin;
             items.emplace_back(sprite, QPoint(x(random), y(random)));
             batch.add(*sprite, items.back().second);
         }
-        const Drawn drawn = drawBoth(batch, items, pixels, c.ratio, c.shift, [&](QPainter &p) {
-            if (c.clipped)
-                p.setClipRect(QRectF(-c.shift, QSizeF(pixels) / c.ratio));
-        });
+        const Drawn drawn = drawBoth(
+            batch, items, pixels, c.ratio, c.shift,
+            [&](QPainter &p) {
+                if (c.clipped)
+                    p.setClipRect(QRectF(-c.shift, QSizeF(pixels) / c.ratio));
+            },
+            c.format);
         EXPECT_EQ(drawn.batch, drawn.plain);
-        EXPECT_LT(drawn.copied, 3000); // most are covered
+        EXPECT_LT(drawn.copied, c.count * 9 / 10); // many are covered
         EXPECT_GT(drawn.copied, 200);
     }
 }

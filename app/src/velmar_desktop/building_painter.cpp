@@ -413,7 +413,7 @@ void BuildingPainter::paint(QPainter *canvas, QSizeF size, Layer *layer) const
     const QSize pixels = (size * ratio).toSize();
     const QImage::Format format
         = layer->m_background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    const bool onFrame = pinsShown && m_marks->size() >= SpriteBatch::itemsForBands
+    const bool onFrame = pinsShown && m_marks->size() >= SpriteBatch::itemsForThreads
                          && layer->m_background.alpha() == 255 && canvas->transform().isIdentity()
                          && canvas->device() && canvas->device()->devType() != QInternal::Image;
     const auto fit = [&](QImage &image) {

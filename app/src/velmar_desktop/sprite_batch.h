@@ -43,7 +43,7 @@ public:
     };
 
     // From this many copies on, a batch on an image is drawn on threads.
-    static constexpr qsizetype itemsForBands = 2000;
+    static constexpr qsizetype itemsForThreads = 2000;
 
     void reserve(qsizetype count) { m_items.reserve(size_t(count)); }
     void clear() { m_items.clear(); }
@@ -56,14 +56,13 @@ public:
     // device pixels per logical pixel whose transform is the translation
     // `shift`. Coverage is worked out within `area` (device pixels; any area
     // gives the same picture, the canvas's own leaves out the most). On an
-    // image a large batch is drawn in bands of rows on several threads, with
-    // the same result. Returns how many were copied, wholly or in part.
+    // image a large batch is drawn in tiles on several threads, with the
+    // same result. Returns how many were copied, wholly or in part.
     qsizetype draw(QPainter *canvas, double ratio, QPointF shift, QRect area) const;
 
 private:
-    // How many bands `canvas` can be drawn on in; 1 when it cannot.
-    int bandCount(QPainter *canvas, double ratio, QPointF shift) const;
-    qsizetype drawInBands(QImage *image, int count) const;
+    static bool drawsOnImagePixels(QPainter *canvas, double ratio, QPointF shift);
+    qsizetype drawInTiles(QImage *image) const;
 
     struct Item
     {
