@@ -2,16 +2,16 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
-
-#include <vector>
 
 // Keeps the frame already drawn into a hidden window's backing store as what
 // the window shows when it appears. Showing a window marks all of it for
 // painting again; while a keeper lives the window takes no such marks, so
 // the platform's first expose only puts the drawn frame on the screen. If a
-// widget of the window is moved, resized, hidden or restyled meanwhile, the
-// drawn frame no longer matches and the window is painted anew at release.
+// widget of the window is moved, resized, shown, hidden or restyled
+// meanwhile, the drawn frame no longer matches and the window is painted
+// anew at release.
 class FirstFrameKeeper final : public QObject
 {
 public:
@@ -22,15 +22,16 @@ public:
     // again.
     void release();
 
-    // Whether the drawn frame went out of date while kept.
-    bool changed() const { return m_changed; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QList<QWidget *> widgets() const;
+
     QPointer<QWidget> m_window;
-    std::vector<QPointer<QWidget>> m_held;
+    // Only compared, never followed.
+    QSet<const QWidget *> m_drawn;
+    QSet<const QWidget *> m_updatesWereOff;
     bool m_changed = false;
     bool m_released = false;
 };

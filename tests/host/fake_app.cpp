@@ -3,12 +3,16 @@
 //   ARGC <n>
 //   ARG <index> <UTF-8 bytes in hex>
 //   SHOWN title=<title> size=<w>x<h> paintsBefore=<n> launchUrl=<reachable|missing> late=<0|1>
-//   CLOSING paintsAfter=<n> content=<#rrggbb> marker=<#rrggbb> markerWas=<#rrggbb>
+//   CLOSING paintsAfter=<n> content=<#rrggbb> marker=<#rrggbb> markerWas=<#rrggbb> extra=<#rrggbb>
 // (the second just before closing: the content's paints since the window
 // appeared, and the colours on the screen in the middle of the content, of
-// the marker square and where the marker stood as the window appeared).
+// the marker square, where the marker stood as the window appeared, and of
+// the extra square, hidden unless shown).
 // Options among its arguments: --close-after-ms=N closes the window N ms
-// after it appears; --move-on-show moves the marker as the window appears;
+// after it appears; as the window appears, --move-on-show moves the marker,
+// --still-move-on-show tells it of a move to where it is (as a widget shown
+// is told of the move it was given while hidden), --show-on-show shows the
+// extra square;
 // --entry-result=N makes the entry return N;
 // --defer-first-frame-ms=N holds the first frame back and adds content
 // ("late") N ms after the entry returned; --forward=PATH
@@ -20,6 +24,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLibrary>
+#include <QMoveEvent>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
@@ -39,9 +44,9 @@ namespace {
 class Observer final : public QObject
 {
 public:
-    Observer(QWidget *view, QWidget *content, QWidget *marker, bool moveOnShow, int closeAfterMs,
-             const QString &grabFile)
-        : QObject(view), m_view(view), m_content(content), m_marker(marker), m_moveOnShow(moveOnShow),
+    Observer(QWidget *view, QWidget *content, QWidget *marker, QWidget *extra, const QString &onShow,
+             int closeAfterMs, const QString &grabFile)
+        : QObject(view), m_view(view), m_content(content), m_marker(marker), m_extra(extra), m_onShow(onShow),
           m_closeAfterMs(closeAfterMs), m_grabFile(grabFile)
     {
     }
@@ -54,8 +59,14 @@ public:
             && m_view->window() != m_view) {
             m_shown = true;
             m_markerStart = m_marker->geometry().center();
-            if (m_moveOnShow)
+            if (m_onShow == QStringLiteral("--move-on-show")) {
                 m_marker->move(m_marker->pos() + QPoint(60, 0));
+            } else if (m_onShow == QStringLiteral("--still-move-on-show")) {
+                QMoveEvent still(m_marker->pos(), m_marker->pos());
+                QCoreApplication::sendEvent(m_marker, &still);
+            } else if (m_onShow == QStringLiteral("--show-on-show")) {
+                m_extra->show();
+            }
             report(m_view->window());
         }
         return false;
@@ -86,10 +97,11 @@ private:
                 const auto colourAt = [&](QWidget *widget, QPoint point) {
                     return screen.pixelColor(widget->mapTo(target, point)).name();
                 };
-                std::printf("CLOSING paintsAfter=%d content=%s marker=%s markerWas=%s\n", m_paintsAfter,
+                std::printf("CLOSING paintsAfter=%d content=%s marker=%s markerWas=%s extra=%s\n", m_paintsAfter,
                             qPrintable(colourAt(m_content, m_content->rect().center())),
                             qPrintable(colourAt(m_marker, m_marker->rect().center())),
-                            qPrintable(colourAt(m_content, m_markerStart)));
+                            qPrintable(colourAt(m_content, m_markerStart)),
+                            qPrintable(colourAt(m_extra, m_extra->rect().center())));
                 std::fflush(stdout);
                 target->close();
             });
@@ -99,7 +111,8 @@ private:
     QPointer<QWidget> m_view;
     QWidget *m_content;
     QWidget *m_marker;
-    bool m_moveOnShow;
+    QWidget *m_extra;
+    QString m_onShow;
     int m_closeAfterMs;
     QString m_grabFile;
     int m_paints = 0;
@@ -129,7 +142,7 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
     int deferMs = -1;
     QString forward;
     QString grabFile;
-    bool moveOnShow = false;
+    QString onShow;
     std::printf("ARGC %d\n", argc);
     for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -141,8 +154,8 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
             entryResult = text.section(QLatin1Char('='), 1).toInt();
         else if (text.startsWith(QStringLiteral("--defer-first-frame-ms=")))
             deferMs = text.section(QLatin1Char('='), 1).toInt();
-        else if (text == QStringLiteral("--move-on-show"))
-            moveOnShow = true;
+        else if (text.endsWith(QStringLiteral("-on-show")))
+            onShow = text;
         else if (text.startsWith(QStringLiteral("--grab=")))
             grabFile = text.section(QLatin1Char('='), 1);
         else if (text.startsWith(QStringLiteral("--forward=")))
@@ -165,8 +178,12 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
     auto *marker = new QWidget(content);
     marker->setGeometry(20, 20, 40, 40);
     fill(marker, 0xcc3333);
+    auto *extra = new QWidget(content);
+    extra->setGeometry(200, 20, 40, 40);
+    fill(extra, 0x33cc33);
+    extra->hide();
     layout->addWidget(content);
-    auto *observer = new Observer(view, content, marker, moveOnShow, closeAfterMs, grabFile);
+    auto *observer = new Observer(view, content, marker, extra, onShow, closeAfterMs, grabFile);
     content->installEventFilter(observer);
     QCoreApplication::instance()->installEventFilter(observer);
 

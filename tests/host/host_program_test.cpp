@@ -107,23 +107,27 @@ TEST_F(HostProgram, WindowVelmarAppearsAfterFirstFrameAndClosingEndsWithZero)
 TEST_F(HostProgram, TheWindowShowsTheFirstFrameWithoutPaintingItAgain)
 {
     // The frame drawn before the window appeared is what the window shows;
-    // only a change while it appears (the marker moved) has it painted anew.
+    // only a change while it appears has it painted anew.
     const struct {
         const char *what;
-        QStringList arguments;
+        QString onShow;
         bool paintedAgain;
         const char *markerWas;
+        const char *extra;
     } cases[] = {
-        {"unchanged", {}, false, "#cc3333"},
-        {"marker moved as the window appears", {QStringLiteral("--move-on-show")}, true, "#3366cc"},
+        {"unchanged", {}, false, "#cc3333", "#3366cc"},
+        {"marker moved", QStringLiteral("--move-on-show"), true, "#3366cc", "#3366cc"},
+        {"marker told of a move to where it is", QStringLiteral("--still-move-on-show"), false, "#cc3333",
+         "#3366cc"},
+        {"hidden square shown", QStringLiteral("--show-on-show"), true, "#cc3333", "#33cc33"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         stage(QString::fromUtf8(ORVEL_TEST_FAKE_APP));
-        const ProgramRun result = run(QStringList{QStringLiteral("--close-after-ms=100")} + c.arguments);
+        const ProgramRun result = run({QStringLiteral("--close-after-ms=100"), c.onShow});
         ASSERT_TRUE(result.finished) << result.err.toStdString();
         const QRegularExpression closing(
-            QStringLiteral("CLOSING paintsAfter=(\\d+) content=(\\S+) marker=(\\S+) markerWas=(\\S+)"));
+            QStringLiteral("CLOSING paintsAfter=(\\d+) content=(\\S+) marker=(\\S+) markerWas=(\\S+) extra=(\\S+)"));
         const auto match = closing.match(result.out);
         ASSERT_TRUE(match.hasMatch()) << result.out.toStdString();
         EXPECT_EQ(match.captured(1).toInt() > 0, c.paintedAgain) << result.out.toStdString();
@@ -131,6 +135,7 @@ TEST_F(HostProgram, TheWindowShowsTheFirstFrameWithoutPaintingItAgain)
         EXPECT_EQ(match.captured(3), QStringLiteral("#cc3333"));
         // Moved away, the marker leaves the content showing there.
         EXPECT_EQ(match.captured(4), QString::fromLatin1(c.markerWas));
+        EXPECT_EQ(match.captured(5), QString::fromLatin1(c.extra));
         EXPECT_EQ(result.exitCode, 0);
     }
 }

@@ -551,7 +551,8 @@ TEST(BuildingPainter, OpeningAndResizedViewsAreTheFramesLaterOnesCopy)
 {
     // A window shows its first frame until something changes: that frame is
     // the layer's copy, bit for bit what the next frames of the view show.
-    // The same for a view only resized; a turned view is a drag's frame.
+    // The same for a view resized or with new simulated workers; a turned
+    // view is a drag's frame.
     const QColor background(0xFF0A1D2E);
     BuildingPainter::Layer layer(background);
     const auto frame = [&](const BuildingPainter &painter, QSize size) {
@@ -568,12 +569,23 @@ TEST(BuildingPainter, OpeningAndResizedViewsAreTheFramesLaterOnesCopy)
     };
     Inputs in;
     in.marks = {mark("a", 1, 0.2, 0.3, 2), mark("b", 4, 0.7, 0.6, 1)};
-    const BuildingPainter painter = painterFor(in);
-    for (const QSize size : {QSize(680, 499), QSize(670, 521)}) {
-        SCOPED_TRACE(size.width());
-        const QImage first = frame(painter, size);
-        EXPECT_EQ(first, frame(painter, size));
-        EXPECT_EQ(first, frame(painter, size));
+    Inputs simulated = in;
+    simulated.counts = QMap<int, int>{{1, 2}, {2, 0}, {3, 0}, {4, 1}};
+    const struct {
+        const char *what;
+        Inputs inputs;
+        QSize size;
+    } views[] = {
+        {"first", in, QSize(680, 499)},
+        {"resized", in, QSize(670, 521)},
+        {"simulated workers", simulated, QSize(670, 521)},
+    };
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.what);
+        const BuildingPainter painter = painterFor(view.inputs);
+        const QImage first = frame(painter, view.size);
+        EXPECT_EQ(first, frame(painter, view.size));
+        EXPECT_EQ(first, frame(painter, view.size));
     }
 }
 

@@ -434,11 +434,13 @@ void BuildingPainter::paint(QPainter *canvas, QSizeF size, Layer *layer) const
             canvas->drawImage(QPointF(0, 0), layer->m_image);
     };
     const bool fits = layer->m_key && layerFits(*layer->m_key, size, ratio);
-    // The canvas's first view and a view only resized are no drag's frames:
-    // they go to the layer at once, so that the frame a window opens or
-    // settles with is the one its later frames copy.
+    // Only turning, zooming and panning make a drag's frames; any other new
+    // view (the canvas's first, resized, another level, new simulated
+    // workers) goes to the layer at once, so that the frame a window opens
+    // or settles with is the one its later frames copy.
     const bool settled = !layer->m_key
-                         || (layer->m_key->size != size && layerFits(*layer->m_key, layer->m_key->size, ratio));
+                         || (layer->m_key->rotation == m_rotation && layer->m_key->zoom == m_zoom
+                             && layer->m_key->pan == clampPan(m_pan, layer->m_key->size));
     if (fits && layer->m_drawn) {
         copyStatic();
     } else if (fits || settled) {
