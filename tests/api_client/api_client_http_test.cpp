@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTimer>
+
+#include <curl/curl.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -389,4 +393,49 @@ TEST(OrvelApiClientHttp, IdleConnectionsAreReusedThenClosed)
     EXPECT_EQ(ports.size(), 1u);
     EXPECT_EQ(client.openSocketCount(), 1);
     EXPECT_TRUE(waitUntil([&] { return client.openSocketCount() == 0; }, 2000));
+}
+
+// A body already waiting in the socket was read whole in one pass of the
+// event loop (up to 1.6 MB, over 10 ms on loopback): it is read in passes of
+// a bounded time, here none, so one piece a pass, and arrives whole.
+TEST(OrvelApiClientHttp, ABodyIsReadInPassesOfTheEventLoopAndArrivesWhole)
+{
+    std::string body;
+    for (int i = 0; body.size() < 64 * 1024; ++i)
+        body += std::to_string(i) + ',';
+    std::promise<void> go;
+    const std::shared_future<void> released = go.get_future().share();
+    std::promise<void> sent;
+    std::future<void> allSent = sent.get_future();
+    std::atomic<bool> asked{false};
+    LocalHttpServer local;
+    local.server().Get("/body", [&](const httplib::Request &, httplib::Response &response) {
+        asked = true;
+        released.wait();
+        response.set_content_provider(body.size(), "text/plain",
+                                      [&](size_t offset, size_t length, httplib::DataSink &sink) {
+                                          const bool written = sink.write(body.data() + offset, length);
+                                          if (offset + length == body.size())
+                                              sent.set_value();
+                                          return written;
+                                      });
+    });
+    local.start();
+    OrvelApiClientOptions options;
+    options.http.readPass = 0us;
+    OrvelApiClient client(local.url(), options);
+
+    auto fetching = client.fetch(QStringLiteral("GET"), QStringLiteral("/body"));
+    ASSERT_TRUE(waitUntil([&] { return asked.load(); }));
+    // The whole reply waits in the socket before the client reads any of it.
+    go.set_value();
+    ASSERT_EQ(allSent.wait_for(5s), std::future_status::ready);
+    int passes = 0;
+    QTimer counting;
+    QObject::connect(&counting, &QTimer::timeout, [&] { ++passes; });
+    counting.start(0);
+    const OrvelApiReply reply = runTask(std::move(fetching));
+    EXPECT_EQ(reply.http.status, 200);
+    EXPECT_EQ(reply.http.body.toStdString(), body);
+    EXPECT_GE(passes, int(body.size() / CURL_MAX_WRITE_SIZE)); // pieces of at most 16 KB
 }

@@ -36,6 +36,7 @@ struct CurlHttpClient::Transfer : std::enable_shared_from_this<CurlHttpClient::T
     bool opened = false;
     bool headDone = false;
     bool tooLarge = false;
+    bool paused = false;
     bool done = false;
     std::exception_ptr failure;
     std::coroutine_handle<> waiter;
@@ -438,11 +439,33 @@ void CurlHttpClient::collectFinished()
     }
 }
 
+void CurlHttpClient::beginPass()
+{
+    m_pass.start();
+    m_passBytes = 0;
+}
+
+void CurlHttpClient::resumeNextPass(Transfer *transfer)
+{
+    transfer->paused = true;
+    QTimer::singleShot(0, m_curlTimer.get(), [this, weak = transfer->weak_from_this()] {
+        const std::shared_ptr<Transfer> held = weak.lock();
+        if (!held || held->done || !held->paused)
+            return;
+        held->paused = false;
+        beginPass();
+        // Hands over the held piece at once, then reads on from the next pass.
+        curl_easy_pause(held->easy, CURLPAUSE_CONT);
+        collectFinished();
+    });
+}
+
 void CurlHttpClient::onSocketActivated(int socket, int eventMask)
 {
     if (!m_multi)
         return;
     int running = 0;
+    beginPass();
     curl_multi_socket_action(m_multi, socket, eventMask, &running);
     collectFinished();
 }
@@ -452,6 +475,7 @@ void CurlHttpClient::onCurlTimer()
     if (!m_multi)
         return;
     int running = 0;
+    beginPass();
     curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
     collectFinished();
 }
@@ -567,11 +591,19 @@ size_t CurlHttpClient::headerCallback(char *data, size_t size, size_t count, voi
 size_t CurlHttpClient::writeCallback(char *data, size_t size, size_t count, void *userData)
 {
     auto *transfer = static_cast<Transfer *>(userData);
+    CurlHttpClient *client = transfer->client;
     const size_t length = size * count;
-    if (transfer->reply.size() + qint64(length) > transfer->client->m_settings.maxReplyBytes) {
+    if (transfer->reply.size() + qint64(length) > client->m_settings.maxReplyBytes) {
         transfer->tooLarge = true;
         return 0; // curl ends the transfer with a write error
     }
+    // Curl keeps the piece and hands it over again when resumed.
+    if (client->m_passBytes > 0
+        && client->m_pass.nsecsElapsed() >= std::chrono::nanoseconds(client->m_settings.readPass).count()) {
+        client->resumeNextPass(transfer);
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    client->m_passBytes += qint64(length);
     transfer->reply.append(data, qsizetype(length));
     return length;
 }

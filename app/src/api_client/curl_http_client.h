@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -42,6 +43,11 @@ struct HttpClientSettings
     // 100,000 assignments is about 22 MB); beyond it a reply is refused.
     qint64 maxReplyBytes = 256 * 1024 * 1024;
     int maxConnectionsPerHost = 8;
+    // A body is read in passes of the event loop of about this long: past
+    // it the transfer pauses and goes on in the next pass, so that the
+    // thread paints and takes input meanwhile (on loopback, reading what one
+    // pass may take without pausing, 1.6 MB, has taken over 10 ms).
+    std::chrono::microseconds readPass{2000};
     // Trust only the certificates in this file instead of the system store.
     QString caFile;
 };
@@ -100,6 +106,8 @@ private:
     void finish(Transfer *transfer, std::exception_ptr failure);
     void abort(Transfer *transfer, std::exception_ptr failure);
     void afterTransferRemoved();
+    void beginPass();
+    void resumeNextPass(Transfer *transfer);
 
     static int socketCallback(CURL *easy, int socket, int what, void *client, void *socketData);
     static int timerCallback(CURLM *multi, long timeoutMs, void *client);
@@ -119,4 +127,7 @@ private:
     std::map<CURL *, Transfer *> m_transfers;
     int m_openSockets = 0;
     bool m_closed = false;
+    // The pass curl is running in, and what it has read in it so far.
+    QElapsedTimer m_pass;
+    qint64 m_passBytes = 0;
 };

@@ -95,6 +95,12 @@ CURLcode(curl_easy_getinfo)(CURL *curl, CURLINFO info, ...)
     return real ? real(curl, info, answer) : CURLE_FAILED_INIT;
 }
 
+CURLcode(curl_easy_pause)(CURL *curl, int bitmask)
+{
+    ORVEL_CURL_FUNCTION("curl_easy_pause", CURLcode(CURL *, int));
+    return real ? real(curl, bitmask) : CURLE_FAILED_INIT;
+}
+
 void(curl_easy_cleanup)(CURL *curl)
 {
     ORVEL_CURL_FUNCTION("curl_easy_cleanup", void(CURL *));
