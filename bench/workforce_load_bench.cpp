@@ -197,20 +197,32 @@ double heapInUseBytes()
     return double(info.uordblks + info.hblkhd);
 }
 
-// The screen pushed onto a shown stack; its first load starts at once.
-struct ShownPage
+// The app's window, signed in; the screen is opened on it as from the menu,
+// and its first load starts at once.
+struct ShownWindow
 {
-    explicit ShownPage(const QString &url)
+    explicit ShownWindow(const QString &url)
         : client(url)
     {
         client.setToken(QStringLiteral("t"));
         stack.resize(800, 1000);
         stack.setRoot(new Screen);
         stack.show();
+    }
+    ~ShownWindow() { client.dispose(); }
+
+    void open()
+    {
         page = new WorkforceManagementPage(&client, QStringLiteral("north yard"), []() -> QCoro::Task<> { co_return; });
         pushed = stack.push(page);
     }
-    ~ShownPage() { client.dispose(); }
+    void closePage()
+    {
+        page->close();
+        page = nullptr;
+        pushed = QCoro::Task<QVariant>();
+        settle();
+    }
     void awaitLoaded() const
     {
         spinUntil([&] { return !page->state().loading; });
@@ -232,24 +244,23 @@ void BM_WorkforceLoadInTheApp(benchmark::State &state)
     const ConfinedToCores confined(int(state.range(1)));
     const std::string reply = snapshotOf(size).dump();
     SnapshotServer server(reply);
-    {
-        // Fonts, glyphs and styles the process makes once, not per screen.
-        ShownPage warming(server.url());
-        warming.awaitLoaded();
-    }
-    settle();
+    ShownWindow window(server.url());
+    // Fonts, glyphs and styles the process makes once, not per screen.
+    window.open();
+    window.awaitLoaded();
+    window.closePage();
     StallProbe probe;
     double firstLoad = 0, reload = 0, work = 0, idleFloor = 0;
     for (auto _ : state) {
         // From the request under way: the screen's first paint, the reply,
         // the first rows.
-        auto shown = std::make_unique<ShownPage>(server.url());
+        window.open();
         probe.start();
-        shown->awaitLoaded();
+        window.awaitLoaded();
         probe.stop();
         firstLoad = std::max(firstLoad, probe.longestMs());
         work = std::max(work, probe.longestWorkMs());
-        if (!shown->showsAll(size)) {
+        if (!window.showsAll(size)) {
             state.SkipWithError("the first load did not show the site");
             return;
         }
@@ -257,7 +268,7 @@ void BM_WorkforceLoadInTheApp(benchmark::State &state)
         QElapsedTimer timing;
         timing.start();
         probe.start();
-        runLoad(shown->page);
+        runLoad(window.page);
         probe.stop();
         const qint64 loadNs = timing.nsecsElapsed();
         reload = std::max(reload, probe.longestMs());
@@ -270,8 +281,7 @@ void BM_WorkforceLoadInTheApp(benchmark::State &state)
         probe.stop();
         idleFloor = std::max(idleFloor, probe.longestMs());
 
-        shown.reset();
-        settle();
+        window.closePage();
     }
     state.counters["people"] = size.people;
     state.counters["reply_MB"] = double(reply.size()) / 1e6;
@@ -290,10 +300,11 @@ void BM_WorkforceScreenMemory(benchmark::State &state)
     double growth = 0;
     for (auto _ : state) {
         const double before = heapInUseBytes();
-        ShownPage shown(server.url());
-        shown.awaitLoaded();
+        ShownWindow window(server.url());
+        window.open();
+        window.awaitLoaded();
         const double loaded = heapInUseBytes();
-        runLoad(shown.page);
+        runLoad(window.page);
         const double refreshed = heapInUseBytes();
         held = loaded - before;
         growth = refreshed - loaded;
