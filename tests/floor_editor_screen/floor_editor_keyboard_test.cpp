@@ -14,10 +14,13 @@ TEST_F(FloorEditorScreenTest, SaveFromTheKeyboardKeepsTheFocusOffThePlan)
     bool finished = false;
     QObject::connect(editor, &FloorEditor::saveFinished, [&](bool) { finished = true; });
     editor->saveButton()->setFocus(Qt::TabFocusReason);
+    // Held, so that the keys surely come while the save runs.
+    auto held = runTask(KeyValueStore::open())->holdWritesForTesting();
     QTest::keyClick(editor->saveButton(), Qt::Key_Space);
-    ASSERT_TRUE(waitUntil([&] { return !editor->saveButton()->isEnabled() || finished; }));
+    ASSERT_FALSE(editor->saveButton()->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    held.reset();
     ASSERT_TRUE(waitUntil([&] { return finished; }));
     EXPECT_TRUE(editor->model().pendingPoints().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), editor->saveButton());
