@@ -79,8 +79,9 @@ struct PeopleServer
                 response.set_content(R"({"error":"Invalid credentials"})", "application/json");
             }
         });
-        // Stopping waits for kept-alive connections to time out.
-        local.server().set_keep_alive_timeout(1);
+        // Stopping waits for kept-alive connections to time out; every reply
+        // closes its connection instead, so there is none to wait for.
+        local.server().set_keep_alive_max_count(1);
         local.start();
     }
     LocalHttpServer local;
