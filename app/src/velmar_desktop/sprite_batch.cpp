@@ -123,7 +123,10 @@ public:
         if (first > last)
             return false;
         const size_t start = masks.size();
-        masks.resize(start + size_t(last - first + 1) * size_t(words));
+        const size_t needed = start + size_t(last - first + 1) * size_t(words);
+        if (needed > masks.capacity())
+            masks.reserve(std::max(needed, 2 * masks.capacity()));
+        masks.resize(needed);
         quint64 *out = masks.data() + start;
         const int x0 = box.left() - m_area.left() + m_margin;
         quint64 *line = m_bits.data() + size_t(box.top() + first - m_area.top()) * m_stride + size_t(x0 >> 6);
@@ -323,6 +326,7 @@ qsizetype SpriteBatch::drawInTiles(QImage *image) const
         // pixels laid on.
         Coverage coverage(tile->rect, marginWords);
         std::vector<quint64> masks;
+        masks.reserve(tile->items.size() * size_t(tileRows / 2));
         std::vector<qint64> openAt(tile->items.size(), -1);
         for (size_t j = tile->items.size(); j-- > 0;) {
             const Item &item = m_items[tile->items[j]];
@@ -341,8 +345,10 @@ qsizetype SpriteBatch::drawInTiles(QImage *image) const
             const int first = std::max(corner.y(), tile->rect.top());
             const int last = std::min(corner.y() + sprite.m_pixels.height() - 1, tile->rect.bottom());
             const quint64 *open = masks.data() + openAt[j];
+            const uchar *source = sprite.m_pixels.constBits();
+            const qsizetype sourceStride = sprite.m_pixels.bytesPerLine();
             for (int y = first; y <= last; ++y) {
-                const auto *from = reinterpret_cast<const QRgb *>(sprite.m_pixels.constScanLine(y - corner.y()));
+                const auto *from = reinterpret_cast<const QRgb *>(source + sourceStride * (y - corner.y()));
                 auto *to = reinterpret_cast<QRgb *>(bits + stride * y) + corner.x();
                 for (int k = 0; k < sprite.m_words; ++k, ++open) {
                     for (quint64 m = *open; m != 0; m &= m - 1) {
