@@ -48,7 +48,9 @@ QList<FloorZone> makeZones(int count)
     return zones;
 }
 
-void paintPlan(benchmark::State &state, bool withZones, bool bands = true)
+// bands: 0 as many as the painter picks for this machine, 1 the calling
+// thread alone, more that many bands on as many threads.
+void paintPlan(benchmark::State &state, bool withZones, int bands = 0)
 {
     const int count = int(state.range(0));
     const QList<FloorItem> items = makeItems(count);
@@ -58,7 +60,7 @@ void paintPlan(benchmark::State &state, bool withZones, bool bands = true)
     for (auto _ : state) {
         QPainter painter(&image);
         FloorPainter plan(items, zones, pending);
-        plan.setBandCount(bands ? 0 : 1);
+        plan.setBandCount(bands);
         plan.paint(painter, QSizeF(canvasSize));
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
@@ -69,6 +71,13 @@ void paintPlan(benchmark::State &state, bool withZones, bool bands = true)
 void BM_PaintItems(benchmark::State &state)
 {
     paintPlan(state, false);
+}
+
+// Many items are drawn in bands on threads; this is the calling thread
+// alone, against the same floor.
+void BM_PaintItemsOneThread(benchmark::State &state)
+{
+    paintPlan(state, false, 1);
 }
 
 // The floor for BM_PaintItems: what the same drawing costs done the
@@ -179,10 +188,16 @@ void BM_PaintItemsAndZones(benchmark::State &state)
     paintPlan(state, true);
 }
 
-// The same on the calling thread alone, to show what the bands save.
+// The same on the calling thread alone and on two threads, to show what
+// the bands save, and what a two-core machine gets.
 void BM_PaintItemsAndZonesOneThread(benchmark::State &state)
 {
-    paintPlan(state, true, false);
+    paintPlan(state, true, 1);
+}
+
+void BM_PaintItemsAndZonesTwoThreads(benchmark::State &state)
+{
+    paintPlan(state, true, 2);
 }
 
 void BM_State(benchmark::State &state)
@@ -204,6 +219,8 @@ void BM_State(benchmark::State &state)
 
 BENCHMARK(BM_PaintItems)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_PaintItemsOneThread)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_PaintItemsFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_PaintZones)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
@@ -215,6 +232,8 @@ BENCHMARK(BM_ZoneFillsTranslucentPlain)->Arg(100)->Arg(1000)->Arg(10000)->Unit(b
 BENCHMARK(BM_PaintItemsAndZones)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_PaintItemsAndZonesOneThread)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PaintItemsAndZonesTwoThreads)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_State)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);

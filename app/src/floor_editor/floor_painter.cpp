@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -228,7 +229,10 @@ namespace {
 // keeps only its own rows: the rasteriser then sees the same shapes, clipped
 // at the same image borders, as in one pass (an edge cut at a band's border
 // would be rasterised from its cut ends, moving its soft rim).
-constexpr qsizetype elementsForBands = 256;
+// Below these counts the copies of band rows cost more than the threads
+// save.
+constexpr qsizetype zonesForBands = 256;
+constexpr qsizetype itemsForBands = 4096;
 constexpr int bandRows = 64;
 constexpr int maxBands = 12;
 
@@ -242,27 +246,61 @@ struct Band
     int bottom = 0;
 };
 
-// An element that can show on the image and the device rows its drawing
-// can touch, bottom excluded.
+// An element that can show on the image, the device rows its drawing can
+// touch (bottom excluded), and roughly what drawing one of its rows costs.
 struct Reach
 {
     qsizetype index = 0;
     int top = 0;
     int bottom = 0;
+    qreal rowCost = 1;
 };
 
 // The rows from `top` to `bottom` (device pixels) of an image `rows` high,
 // widened by `margin` for what is drawn around them, or nothing when they
 // miss the image.
-std::optional<Reach> reachOf(qsizetype index, qreal top, qreal bottom, qreal margin, int rows)
+std::optional<Reach> reachOf(qsizetype index, qreal top, qreal bottom, qreal margin, int rows, qreal rowCost)
 {
     if (!std::isfinite(top) || !std::isfinite(bottom)) // whatever it draws, every band draws it as one pass would
-        return Reach{index, 0, rows};
+        return Reach{index, 0, rows, 1};
     const int first = int(std::clamp(std::floor(top - margin), 0.0, qreal(rows)));
     const int last = int(std::clamp(std::ceil(bottom + margin), 0.0, qreal(rows)));
     if (first >= last)
         return std::nullopt;
-    return Reach{index, first, last};
+    return Reach{index, first, last, std::isfinite(rowCost) ? std::clamp(rowCost, 1.0, 1e6) : 1.0};
+}
+
+// Borders between `bands` bands of an image `rows` high, with about the
+// same drawing in each: plans are seldom even, and the frame waits for the
+// slowest band.
+QList<Band> balancedBands(const QList<Reach> &reaches, int rows, int bands)
+{
+    // Each row's cost, from the change of cost where elements start and end;
+    // every row also costs a little for copying it.
+    std::vector<qreal> change(std::size_t(rows) + 1, 0);
+    for (const Reach &reach : reaches) {
+        change[std::size_t(reach.top)] += reach.rowCost;
+        change[std::size_t(reach.bottom)] -= reach.rowCost;
+    }
+    std::vector<qreal> before(std::size_t(rows) + 1, 0); // the cost of the rows above each row
+    qreal cost = 0;
+    for (int y = 0; y < rows; ++y) {
+        cost += change[std::size_t(y)];
+        before[std::size_t(y) + 1] = before[std::size_t(y)] + std::max(cost, 0.0) + 1;
+    }
+    QList<Band> parts;
+    int top = 0;
+    for (int i = 1; i <= bands; ++i) {
+        int bottom = rows;
+        if (i < bands) {
+            const qreal share = before.back() * i / bands;
+            bottom = int(std::lower_bound(before.begin(), before.end(), share) - before.begin());
+            bottom = std::clamp(bottom, top, rows);
+        }
+        parts.append(Band{top, bottom});
+        top = bottom;
+    }
+    return parts;
 }
 
 // Calls draw(part, indices) once for each band on the band pool, where part
@@ -274,9 +312,7 @@ void drawInBands(QPainter &painter, int bands, const QList<Reach> &reaches, cons
     auto *image = static_cast<QImage *>(painter.device());
     const int rows = image->height();
     const int width = image->width();
-    QList<Band> parts;
-    for (int i = 0; i < bands; ++i)
-        parts.append(Band{rows * i / bands, rows * (i + 1) / bands});
+    const QList<Band> parts = balancedBands(reaches, rows, bands);
     const QTransform device = painter.deviceTransform();
     const QPainter::RenderHints hints = painter.renderHints();
     uchar *bits = image->bits();
@@ -357,7 +393,7 @@ void FloorPainter::paintGround(QPainter &painter, const QSizeF &size) const
         painter.drawLine(QPointF(0, y), QPointF(w, y));
     }
 
-    const int bands = bandCount(painter, m_zones.size());
+    const int bands = bandCount(painter, m_zones.size() >= zonesForBands);
     if (bands > 1)
         paintZonesInBands(painter, size, bands);
     else
@@ -367,9 +403,9 @@ void FloorPainter::paintGround(QPainter &painter, const QSizeF &size) const
     painter.restore();
 }
 
-int FloorPainter::bandCount(QPainter &painter, qsizetype elements) const
+int FloorPainter::bandCount(QPainter &painter, bool many) const
 {
-    if (m_bandCount == 1 || (m_bandCount == 0 && elements < elementsForBands) || !drawsOnImagePixels(painter)
+    if (m_bandCount == 1 || (m_bandCount == 0 && !many) || !drawsOnImagePixels(painter)
         || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return 1;
     const int rows = static_cast<const QImage *>(painter.device())->height();
@@ -432,7 +468,8 @@ void FloorPainter::paintZonesInBands(QPainter &painter, const QSizeF &size, int 
         }
         if (right + margin < 0 || left - margin > image.width())
             continue;
-        if (const auto reach = reachOf(i, top, bottom, margin, image.height()))
+        // Its fill and edges cost about its width in each row.
+        if (const auto reach = reachOf(i, top, bottom, margin, image.height(), right - left + 2 * margin))
             reaches.append(*reach);
     }
     drawInBands(painter, bands, reaches, [&](QPainter &part, const QRect &kept, const QList<qsizetype> &zones) {
@@ -514,7 +551,7 @@ void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
 
     // Bands draw copies only (they need an image at device resolution), of
     // sprites drawn here beforehand.
-    const int bands = bandCount(painter, m_items.size());
+    const int bands = bandCount(painter, m_items.size() >= itemsForBands);
     if (bands > 1) {
         const qreal margin = extent * scale + 2;
         const int rows = static_cast<const QImage *>(painter.device())->height();
@@ -526,7 +563,7 @@ void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
                 continue;
             sprite(std::size_t(m_items[i].kindRow()));
             const qreal y = device.map(at(size, *position)).y();
-            if (const auto reach = reachOf(i, y, y, margin, rows))
+            if (const auto reach = reachOf(i, y, y, margin, rows, 2 * margin))
                 reaches.append(*reach);
         }
         drawInBands(painter, bands, reaches, [&](QPainter &part, const QRect &, const QList<qsizetype> &items) {

@@ -62,8 +62,9 @@ public:
     bool shouldRepaint(const FloorPainter &) const { return true; }
 
 private:
-    // How many bands to draw `elements` zones or items in.
-    int bandCount(QPainter &painter, qsizetype elements) const;
+    // How many bands to draw zones or items in; `many` says whether there
+    // are enough of them to be worth bands when the count is left open.
+    int bandCount(QPainter &painter, bool many) const;
     void paintZones(QPainter &painter, const QSizeF &size) const;
     void paintZonesInBands(QPainter &painter, const QSizeF &size, int bands) const;
     // Closed and filled when given a fill.
