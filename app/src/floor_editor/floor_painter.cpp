@@ -270,37 +270,58 @@ std::optional<Reach> reachOf(qsizetype index, qreal top, qreal bottom, qreal mar
     return Reach{index, first, last, std::isfinite(rowCost) ? std::clamp(rowCost, 1.0, 1e6) : 1.0};
 }
 
-// Borders between `bands` bands of an image `rows` high, with about the
-// same drawing in each: plans are seldom even, and the frame waits for the
-// slowest band.
-QList<Band> balancedBands(const QList<Reach> &reaches, int rows, int bands)
+// Borders between at most `bands` bands of an image `rows` rows of `width`
+// pixels, so that the band with the most drawing has as little as can be:
+// the frame waits for it. A band draws every element it touches whole, so
+// a band much thinner than the elements is no cheaper; the rows themselves
+// cost a little for their copies.
+QList<Band> balancedBands(const QList<Reach> &reaches, int rows, int width, int bands)
 {
-    // Each row's cost, from the change of cost where elements start and end;
-    // every row also costs a little for copying it.
-    std::vector<qreal> change(std::size_t(rows) + 1, 0);
+    // A band from row t to row y draws the elements that start above y and
+    // end below t: startedAbove[y] - endedAbove[t], plus its rows.
+    std::vector<qreal> startedAbove(std::size_t(rows) + 1, 0);
+    std::vector<qreal> endedAbove(std::size_t(rows) + 1, 0);
     for (const Reach &reach : reaches) {
-        change[std::size_t(reach.top)] += reach.rowCost;
-        change[std::size_t(reach.bottom)] -= reach.rowCost;
+        const qreal cost = reach.rowCost * (reach.bottom - reach.top);
+        startedAbove[std::size_t(reach.top) + 1] += cost;
+        endedAbove[std::size_t(reach.bottom)] += cost;
     }
-    std::vector<qreal> before(std::size_t(rows) + 1, 0); // the cost of the rows above each row
-    qreal cost = 0;
-    for (int y = 0; y < rows; ++y) {
-        cost += change[std::size_t(y)];
-        before[std::size_t(y) + 1] = before[std::size_t(y)] + std::max(cost, 0.0) + 1;
+    for (std::size_t y = 1; y <= std::size_t(rows); ++y) {
+        startedAbove[y] += startedAbove[y - 1];
+        endedAbove[y] += endedAbove[y - 1];
     }
-    QList<Band> parts;
-    int top = 0;
-    for (int i = 1; i <= bands; ++i) {
-        int bottom = rows;
-        if (i < bands) {
-            const qreal share = before.back() * i / bands;
-            bottom = int(std::lower_bound(before.begin(), before.end(), share) - before.begin());
-            bottom = std::clamp(bottom, top, rows);
+    const qreal rowCost = width / 64.0;
+    const auto work = [&](int top, int bottom) {
+        return startedAbove[std::size_t(bottom)] - endedAbove[std::size_t(top)] + rowCost * (bottom - top);
+    };
+    // Bands of at most `most` each, greedily from the top.
+    const auto cut = [&](qreal most) {
+        QList<Band> parts;
+        for (int top = 0; top < rows;) {
+            int low = top + 1;
+            int high = rows;
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                if (work(top, middle) <= most)
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            parts.append(Band{top, low});
+            top = low;
         }
-        parts.append(Band{top, bottom});
-        top = bottom;
+        return parts;
+    };
+    qreal low = 0;
+    qreal high = work(0, rows);
+    for (int step = 0; step < 40 && high - low > high * 1e-3; ++step) {
+        const qreal middle = (low + high) / 2;
+        if (cut(middle).size() <= bands)
+            high = middle;
+        else
+            low = middle;
     }
-    return parts;
+    return cut(high);
 }
 
 // Calls draw(part, indices) once for each band on the band pool, where part
@@ -312,7 +333,7 @@ void drawInBands(QPainter &painter, int bands, const QList<Reach> &reaches, cons
     auto *image = static_cast<QImage *>(painter.device());
     const int rows = image->height();
     const int width = image->width();
-    const QList<Band> parts = balancedBands(reaches, rows, bands);
+    const QList<Band> parts = balancedBands(reaches, rows, width, bands);
     const QTransform device = painter.deviceTransform();
     const QPainter::RenderHints hints = painter.renderHints();
     uchar *bits = image->bits();
