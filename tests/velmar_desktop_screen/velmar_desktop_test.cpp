@@ -352,6 +352,30 @@ TEST_F(DesktopTest, ZoneUnderAWorkerInZoneAlertTurnsToTheAlertColour)
     EXPECT_LE(edgeColour(0xFFFF6862), 12);
 }
 
+TEST_F(DesktopTest, AnAlertOnAnItemRingsItsPinUntilItIsCleared)
+{
+    seed(SiteModel::planKey(2), QStringLiteral(R"({"items":[{"x":0.5,"y":0.5,"type":"Cable","name":"Drum"}],)"
+                                               R"("zones":[]})"));
+    start();
+    ASSERT_EQ(desktop->site().marks()->size(), 1);
+    BuildingCanvas *canvas = desktop->buildingPanel()->canvas();
+    // Below the pin's tip only the halo reaches.
+    const auto redBelowTheTip = [canvas] {
+        canvas->refresh();
+        const BuildingPainter &painter = *canvas->currentPainter();
+        const QPointF tip = painter.project(painter.markerAnchor(0), QSizeF(canvas->size())) + QPointF(0, 18);
+        return QColor(canvas->grab().toImage().pixel(tip.toPoint())).red();
+    };
+    const int plain = redBelowTheTip();
+    runTask(desktop->alertStore()->simulate(PreviewAlertType::cable, 2, QStringLiteral("Drum"), QString()));
+    QCoreApplication::processEvents();
+    EXPECT_GT(redBelowTheTip(), plain + 30);
+    for (const PreviewAlert &alert : desktop->alertStore()->active())
+        runTask(desktop->alertStore()->clear(alert.id()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redBelowTheTip(), plain);
+}
+
 TEST_F(DesktopTest, FloorEditorOfTheFilteredLevelAndWhatItsReturnRenews)
 {
     std::vector<int> opened;

@@ -200,6 +200,7 @@ inline QRgb sourceOver(QRgb source, QRgb under)
 SpriteBatch::Sprite::Sprite(QImage image, QPoint anchor)
     : m_image(std::move(image))
     , m_anchor(anchor)
+    , m_size(m_image.size())
     , m_words((m_image.width() + 63) / 64)
 {
     m_pixels = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -236,7 +237,7 @@ qsizetype SpriteBatch::draw(QPainter *canvas, double ratio, QPointF shift, QRect
         Coverage coverage(area, 0);
         for (size_t i = m_items.size(); i-- > 0;) {
             const Sprite &sprite = *m_items[i].sprite;
-            const QRect box(m_items[i].at - sprite.m_anchor, sprite.m_image.size());
+            const QRect box(m_items[i].at - sprite.m_anchor, sprite.m_size);
             // What lies outside the area may still be drawn.
             parts[i] = area.contains(box)
                            ? coverage.expose(sprite.m_touched.data(), sprite.m_opaque.data(), sprite.m_words, box)
@@ -294,7 +295,7 @@ qsizetype SpriteBatch::drawInTiles(QImage *image) const
         }
     }
     for (size_t i = 0; i < m_items.size(); ++i) {
-        const QRect box = QRect(m_items[i].at - m_items[i].sprite->m_anchor, m_items[i].sprite->m_pixels.size())
+        const QRect box = QRect(m_items[i].at - m_items[i].sprite->m_anchor, m_items[i].sprite->m_size)
                           & image->rect();
         if (box.isEmpty())
             continue;
@@ -333,7 +334,7 @@ qsizetype SpriteBatch::drawInTiles(QImage *image) const
             const Sprite &sprite = *item.sprite;
             const size_t at = masks.size();
             if (coverage.exposeRows(sprite.m_touched.data(), sprite.m_opaque.data(), sprite.m_words,
-                                    QRect(item.at - sprite.m_anchor, sprite.m_pixels.size()), masks))
+                                    QRect(item.at - sprite.m_anchor, sprite.m_size), masks))
                 openAt[j] = qint64(at);
         }
         for (size_t j = 0; j < tile->items.size(); ++j) {
@@ -343,7 +344,7 @@ qsizetype SpriteBatch::drawInTiles(QImage *image) const
             const Sprite &sprite = *item.sprite;
             const QPoint corner = item.at - sprite.m_anchor;
             const int first = std::max(corner.y(), tile->rect.top());
-            const int last = std::min(corner.y() + sprite.m_pixels.height() - 1, tile->rect.bottom());
+            const int last = std::min(corner.y() + sprite.m_size.height() - 1, tile->rect.bottom());
             const quint64 *open = masks.data() + openAt[j];
             const uchar *source = sprite.m_pixels.constBits();
             const qsizetype sourceStride = sprite.m_pixels.bytesPerLine();

@@ -36,6 +36,8 @@ public:
         // image's own pixels.
         QImage m_pixels;
         QPoint m_anchor;
+        // In device pixels.
+        QSize m_size;
         // 64 pixels a word, `m_words` words a row.
         int m_words = 0;
         std::vector<quint64> m_touched;

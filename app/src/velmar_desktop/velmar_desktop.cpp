@@ -122,6 +122,10 @@ VelmarDesktop::VelmarDesktop(QString apiUrl, QWidget *parent)
     // starting and ending) shows at once.
     connect(m_simulation, &EmployeeSimulation::changed, this, &VelmarDesktop::redraw);
     // Also while another screen covers the desktop, so it is current on return.
+    connect(m_alertStore, &PreviewAlertStore::changed, this, [this] {
+        m_alertLabels.reset();
+        m_zoneAlertLabels.reset();
+    });
     connect(m_alertStore, &PreviewAlertStore::changed, this, &VelmarDesktop::redraw);
 
     redraw();
@@ -142,19 +146,26 @@ VelmarDesktop::~VelmarDesktop()
 BuildingPainter VelmarDesktop::makeBuildingPainter() const
 {
     const BuildingViewState &view = m_buildingPanel->canvas()->viewState();
-    auto alertLabels = std::make_shared<BuildingPainter::Labels>();
-    auto zoneAlertLabels = std::make_shared<BuildingPainter::Labels>();
-    for (const PreviewAlert &alert : m_alertStore->active()) {
-        if (alert.type() != PreviewAlertType::zone)
-            alertLabels->insert(alert.subject() + QStringLiteral(" \u00B7 Level ") + QString::number(alert.level()));
-        else
-            zoneAlertLabels->insert(BuildingPainter::zoneLabel(alert.zone(), alert.level()));
+    // Made again only when the alerts change: a drag paints many frames with
+    // the same ones, and the painter keeps what it works out from them while
+    // they are the same.
+    if (!m_alertLabels) {
+        auto alertLabels = std::make_shared<BuildingPainter::Labels>();
+        auto zoneAlertLabels = std::make_shared<BuildingPainter::Labels>();
+        for (const PreviewAlert &alert : m_alertStore->active()) {
+            if (alert.type() != PreviewAlertType::zone)
+                alertLabels->insert(alert.subject() + QStringLiteral(" \u00B7 Level ")
+                                    + QString::number(alert.level()));
+            else
+                zoneAlertLabels->insert(BuildingPainter::zoneLabel(alert.zone(), alert.level()));
+        }
+        m_alertLabels = std::move(alertLabels);
+        m_zoneAlertLabels = std::move(zoneAlertLabels);
     }
     const SimulationHolder *holder = m_simulation->simulation();
     return BuildingPainter(view.rotation(), view.zoom(), m_selectedLevel, view.selected(), m_site.marks(),
-                           std::move(alertLabels), m_simulation->simulatedCounts(),
-                           simulatedNames(holder->value()), view.pan(), m_site.zones(),
-                           std::move(zoneAlertLabels));
+                           m_alertLabels, m_simulation->simulatedCounts(), simulatedNames(holder->value()),
+                           view.pan(), m_site.zones(), m_zoneAlertLabels);
 }
 
 QCoro::Task<> VelmarDesktop::loadMarks()

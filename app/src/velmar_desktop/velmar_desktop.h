@@ -115,6 +115,9 @@ private:
     SiteModel m_site;
     EmployeeSimulation *m_simulation = nullptr;
     PreviewAlertStore *m_alertStore = nullptr;
+    // The labels of the active alerts' items and zones, until the alerts change.
+    mutable std::shared_ptr<const BuildingPainter::Labels> m_alertLabels;
+    mutable std::shared_ptr<const BuildingPainter::Labels> m_zoneAlertLabels;
 
     DesktopHeader *m_header = nullptr;
     QPushButton *m_siteInfo = nullptr;
