@@ -134,6 +134,11 @@ TEST(FloorPlanLayer, PartialRedrawsMatchAFreshPaint)
             }
             EXPECT_EQ(layer.fullPaints(), 1) << what;
             EXPECT_EQ(layer.partialPaints(), partial + 1) << what;
+            // Only around the change: a small part of the image.
+            qint64 redrawn = 0;
+            for (const QRect &part : layer.lastRedrawn())
+                redrawn += qint64(part.width()) * part.height();
+            EXPECT_LT(double(redrawn) / (qint64(pixels.width()) * pixels.height()), 0.2) << what;
         }
     }
 }

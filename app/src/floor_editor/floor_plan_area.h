@@ -44,7 +44,6 @@ public:
     bool isDragging() const { return m_drag.has_value(); }
     // How often the plan layer was drawn, whole or in part.
     int layerBuilds() const { return m_layer.fullPaints() + m_layer.partialPaints(); }
-    const FloorPlanLayer &layer() const { return m_layer; }
 
     // Places the canvas for the present plan size; call after a change.
     void refresh();
