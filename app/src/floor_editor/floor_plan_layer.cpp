@@ -494,7 +494,10 @@ void FloorPlanLayer::paintGround(const QRect &part)
         const QList<FloorItem> noItems;
         QPainter painter(&m_scratch);
         painter.translate(m_canvas.topLeft());
-        FloorPainter(noItems, zones, m_pendingPoints).paintGround(painter, m_canvas.size());
+        FloorPainter plan(noItems, zones, m_pendingPoints);
+        // A part is small: handing it to threads costs more than it saves.
+        plan.setBandCount(1);
+        plan.paintGround(painter, m_canvas.size());
     }
     copyPart(m_scratch, m_ground, part);
 }
@@ -522,7 +525,9 @@ void FloorPlanLayer::paintTop(const QRect &part)
         const QList<QPointF> noCorners;
         QPainter painter(&m_scratch);
         painter.translate(m_canvas.topLeft());
-        FloorPainter(items, noZones, noCorners).paintTop(painter, m_canvas.size());
+        FloorPainter plan(items, noZones, noCorners);
+        plan.setBandCount(1);
+        plan.paintTop(painter, m_canvas.size());
         FloorLabelPainter::paintLabels(painter, labels);
     }
     copyPart(m_scratch, m_top, part);
