@@ -85,8 +85,10 @@ QCoro::Task<> startOrvel(QPointer<QWidget> view, QStringList arguments)
     // server URL is then the default.
     KeyValueStore *store = co_await KeyValueStore::openOrNull();
 
-    // Step 4: the server URL.
-    const QString apiUrl = co_await initializeOrvelEndpoint(store);
+    // Step 4: the server URL. The first start's seeding writes go on while
+    // the user interface is built: it needs only the URL, which is in the
+    // store's memory at once.
+    const QString apiUrl = startOrvelEndpoint(store);
 
     // Step 5: the user interface, unless the view went away meanwhile.
     if (!view)

@@ -43,3 +43,17 @@ QCoro::Task<QString> initializeOrvelEndpoint(KeyValueStore *store)
     }
     co_return storedUrl(store).value_or(defaultServerUrl());
 }
+
+QString startOrvelEndpoint(KeyValueStore *store, QCoro::Task<QString> *seeding)
+{
+    if (!store)
+        return defaultServerUrl();
+    if (!markerSet(store)) {
+        // It has set the URL in memory when it first waits; dropped, it goes
+        // on by itself.
+        QCoro::Task<QString> writes = initializeOrvelEndpoint(store);
+        if (seeding)
+            *seeding = std::move(writes);
+    }
+    return storedUrl(store).value_or(defaultServerUrl());
+}

@@ -23,3 +23,10 @@ inline constexpr char publicRouteMarkerKey[] = "orvel.pravix.public-route.v1";
 // of another kind under either key counts as absent. A null store (it could not
 // be opened) gives the default.
 QCoro::Task<QString> initializeOrvelEndpoint(KeyValueStore *store);
+
+// The same for startup, without waiting for the disk: the seeding writes
+// start, the store holds their values at once, and the URL is returned
+// before they reach the file. The file ends as initializeOrvelEndpoint
+// leaves it. The writes go on by themselves; `seeding`, when given, takes
+// them (an empty task when there is nothing to write).
+QString startOrvelEndpoint(KeyValueStore *store, QCoro::Task<QString> *seeding = nullptr);

@@ -109,6 +109,40 @@ TEST(OrvelEndpoint, SeedsOnceThenUsesStoredUrl)
     }
 }
 
+TEST(OrvelEndpoint, StartupHasTheUrlAtOnceAndTheSeedingFollows)
+{
+    const struct {
+        const char *name;
+        std::optional<QByteArray> file;
+        QString expectedUrl;
+        QByteArray expectedFile;
+    } cases[] = {
+        {"first start", std::nullopt, defaultServerUrl(), seeded},
+        {"marker true: the URL as stored, nothing written",
+         QByteArray(R"({"ovstore.orvel.pravix.public-route.v1":true,"ovstore.orvel_api_url":" https://x.example "})"),
+         " https://x.example ",
+         QByteArray(R"({"ovstore.orvel.pravix.public-route.v1":true,"ovstore.orvel_api_url":" https://x.example "})")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyValueStore *store = newStart(c.file);
+        ASSERT_TRUE(store);
+        QCoro::Task<QString> seeding;
+        EXPECT_EQ(startOrvelEndpoint(store, &seeding), c.expectedUrl);
+        ASSERT_TRUE(waitUntil([&] { return seeding.isReady(); }));
+        EXPECT_EQ(readFile(KeyValueStore::filePath()), c.expectedFile);
+    }
+    // The URL comes before the writes: the marker follows the URL's write.
+    KeyValueStore *store = newStart(std::nullopt);
+    QCoro::Task<QString> seeding;
+    EXPECT_EQ(startOrvelEndpoint(store, &seeding), defaultServerUrl());
+    EXPECT_FALSE(seeding.isReady());
+    EXPECT_FALSE(store->contains(QString::fromLatin1(publicRouteMarkerKey)));
+    ASSERT_TRUE(waitUntil([&] { return seeding.isReady(); }));
+    EXPECT_EQ(readFile(KeyValueStore::filePath()), seeded);
+    EXPECT_EQ(startOrvelEndpoint(nullptr), defaultServerUrl());
+}
+
 TEST(OrvelEndpoint, UrlStoredAfterSeedingIsKept)
 {
     KeyValueStore *store = newStart(std::nullopt);
@@ -158,7 +192,10 @@ TEST(OrvelStartup, EntryBuildsTheAppInsideTheView)
     ASSERT_TRUE(app->navigation());
     EXPECT_EQ(app->navigation()->depth(), 1);
     EXPECT_NE(app->navigation()->root(), nullptr);
-    EXPECT_EQ(readFile(KeyValueStore::filePath()), seeded);
+    EXPECT_TRUE(waitUntil([] { return readFile(KeyValueStore::filePath()) == seeded; }));
+    // The seeding hears of its last write after the file has it; the store is
+    // reset below.
+    runTask(runTask(KeyValueStore::open())->flush());
 
     // The engine's view going away before startup ends is not an error.
     KeyValueStore::resetForTesting();
