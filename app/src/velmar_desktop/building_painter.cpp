@@ -408,14 +408,16 @@ void BuildingPainter::paint(QPainter *canvas, QSizeF size, Layer *layer) const
         return;
     }
     // A crowd of pins is drawn on threads, which takes an image: on a widget
-    // the frame is drawn on the layer's own and then copied. It covers the
-    // widget, so only an opaque background keeps the picture the same.
+    // or pixmap the frame is drawn on the layer's own and then copied. It
+    // covers the canvas, so only an opaque background keeps the picture the
+    // same.
     const QSize pixels = (size * ratio).toSize();
     const QImage::Format format
         = layer->m_background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const int deviceType = canvas->device() ? canvas->device()->devType() : QInternal::UnknownDevice;
     const bool onFrame = pinsShown && m_marks->size() >= SpriteBatch::itemsForThreads
                          && layer->m_background.alpha() == 255 && canvas->transform().isIdentity()
-                         && canvas->device() && canvas->device()->devType() != QInternal::Image;
+                         && (deviceType == QInternal::Widget || deviceType == QInternal::Pixmap);
     const auto fit = [&](QImage &image) {
         if (image.size() != pixels || image.format() != format)
             image = QImage(pixels, format);

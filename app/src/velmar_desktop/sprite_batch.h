@@ -10,11 +10,12 @@
 class QPainter;
 
 // Small images copied to whole device pixels in order, as one drawImage
-// each would, but of each copy only the rectangle around the pixels that
-// copies coming later do not cover with opaque pixels, and nothing of a copy
-// they cover entirely. An opaque pixel replaces whatever is under it, so the
-// result is the same to the bit, and a crowd of thousands of overlapping pins
-// costs little more than what is in sight.
+// each would, but of each copy only what copies coming later do not cover
+// with opaque pixels (pixel by pixel for a large batch on an image, else the
+// rectangle around them), and nothing of a copy they cover entirely. An opaque
+// pixel replaces whatever is under it, so the result is the same to the bit,
+// and a crowd of thousands of overlapping pins costs little more than what is
+// in sight.
 class SpriteBatch final
 {
 public:
