@@ -70,9 +70,12 @@ TEST_F(ConnectionsTest, TheRequestDeadlineCoversTheBodyToo)
     m_config.requestTimeout = std::chrono::milliseconds(1000);
     start();
     const std::string body = Json{{"requestId", "slow-1"}, {"name", std::string(400, 's')}, {"reference", ""}}.dump();
+    // Signed in before connecting: the deadline runs from the connection's
+    // opening, and a sign-in on a busy machine can outlast it.
+    const std::string token = alphaToken();
     RawConnection connection(m_port);
     ASSERT_TRUE(connection.send("POST /api/site-controls/alpha/contractors HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                "Authorization: Bearer " + alphaToken() + "\r\nContent-Type: application/json\r\n"
+                                "Authorization: Bearer " + token + "\r\nContent-Type: application/json\r\n"
                                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n"));
     std::atomic<bool> done{false};
     std::thread trickle([&] {
