@@ -64,7 +64,15 @@ Json FaultSwitches::toJson()
 int FaultSwitches::delayMs()
 {
     std::lock_guard lock(m_mutex);
+    if (m_settings.delayMs > 0)
+        ++m_delayed;
     return m_settings.delayMs;
+}
+
+int FaultSwitches::delayedRequests()
+{
+    std::lock_guard lock(m_mutex);
+    return m_delayed;
 }
 
 std::optional<int> FaultSwitches::failureFor(const std::string &path)

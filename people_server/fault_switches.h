@@ -29,7 +29,10 @@ public:
     void update(const Json &changes);
     Json toJson();
 
+    // The delay for a request about to be handled; each request it delays
+    // is counted, so that a test can tell when one has reached its handler.
     int delayMs();
+    int delayedRequests();
     std::optional<int> failureFor(const std::string &path);
     // True when this change's reply must be dropped; counts it down.
     bool takeDrop();
@@ -39,5 +42,6 @@ public:
 private:
     std::mutex m_mutex;
     Settings m_settings;
+    int m_delayed = 0;
     std::regex m_failPattern{".*"};
 };

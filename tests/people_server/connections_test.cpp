@@ -170,9 +170,11 @@ TEST_F(ConnectionsTest, StoppingLetsARequestUnderWayFinish)
     start();
     RawConnection connection(m_port);
     ASSERT_TRUE(connection.send(RawConnection::request("GET", "/api/health")));
-    // Nothing tells when the request has reached its handler: give it a
-    // third of the handler's delay, then stop while the handler sleeps.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Stopped while the handler sleeps: once it has begun its delay.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (m_server->switches().delayedRequests() == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(m_server->switches().delayedRequests(), 1);
     std::thread stopper([this] { m_server->stop(); });
     const RawReply reply = connection.readReply();
     stopper.join();
