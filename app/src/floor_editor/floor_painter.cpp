@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPolygonF>
-#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -342,7 +341,7 @@ void drawInBands(QPainter &painter, int bands, const QList<Reach> &reaches, cons
     const QImage::Format format = image->format();
     if (bandPool->maxThreadCount() < maxBands)
         bandPool->setMaxThreadCount(maxBands);
-    const auto drawBand = [&](const Band &band) {
+    QtConcurrent::blockingMap(bandPool(), parts, [&](const Band &band) {
         if (band.top >= band.bottom)
             return;
         QList<qsizetype> indices;
@@ -373,15 +372,7 @@ void drawInBands(QPainter &painter, int bands, const QList<Reach> &reaches, cons
             draw(part, QRect(0, band.top, width, band.bottom - band.top), indices);
         }
         std::memcpy(bits + own, memory.get() + own, ownEnd - own);
-    };
-    if (parts.isEmpty())
-        return;
-    // The calling thread draws a band itself rather than only waiting: on a
-    // busy machine every thread that has to be woken can keep the frame.
-    QList<Band> others = parts.mid(1);
-    QFuture<void> rest = QtConcurrent::map(bandPool(), others, drawBand);
-    const auto waitForTheOthers = qScopeGuard([&rest] { rest.waitForFinished(); }); // they use this frame's data
-    drawBand(parts.first());
+    });
 }
 
 // How far a zone's drawing reaches beyond its corners, in device pixels:

@@ -51,9 +51,10 @@ public:
 
     // Large plans draw their zones, and many items, on several threads at
     // once, each thread a band of the image's rows, with the same pixels as
-    // on one. 0 picks the number of bands from the plan and the machine, 1
-    // keeps the drawing on the calling thread, more asks for up to that many
-    // bands where the target allows them.
+    // on one. 0 picks
+    // the number of bands from the plan and the machine, 1 keeps the zones
+    // on the calling thread, more asks for that many bands where the target
+    // allows them.
     void setBandCount(int bands) { m_bandCount = bands; }
 
     // The lists are shared and changed in place, so a new painter cannot tell
