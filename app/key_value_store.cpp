@@ -4,6 +4,7 @@
 #include "store_folder.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,11 @@ QCoro::Task<KeyValueStore *> KeyValueStore::open()
 
 void KeyValueStore::resetForTesting()
 {
+    // A write under way touches its store when it ends: each one ends first.
+    while (s_instance && s_instance->m_writesUnderWay > 0) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     delete s_instance;
     s_instance = nullptr;
     s_readingActive = false;
@@ -277,10 +283,25 @@ struct WriteOutcome
     std::optional<Json> onDisk;
 };
 
+// Counts a write from its start to its end.
+struct UnderWay
+{
+    explicit UnderWay(int &count)
+        : count(count)
+    {
+        ++count;
+    }
+    ~UnderWay() { --count; }
+    UnderWay(const UnderWay &) = delete;
+    UnderWay &operator=(const UnderWay &) = delete;
+    int &count;
+};
+
 } // namespace
 
 QCoro::Task<bool> KeyValueStore::write(const QString &key, nlohmann::ordered_json value)
 {
+    const UnderWay underWay(m_writesUnderWay);
     const std::string member = prefixed(key);
     // Memory first, so that reads later in this run see the value while the
     // write is under way.
@@ -357,6 +378,7 @@ QCoro::Task<KeyValueStore *> KeyValueStore::openOrNull()
 
 QCoro::Task<bool> KeyValueStore::replaceAll(nlohmann::ordered_json members)
 {
+    const UnderWay underWay(m_writesUnderWay);
     // After every write already made, so none of them lands on top of it.
     co_await flush();
     auto job = [path = filePath(), members, disk = m_disk]() -> QString {

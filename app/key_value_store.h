@@ -90,7 +90,8 @@ public:
     // Waits until every write made so far has reached the disk (or failed).
     QCoro::Task<> flush();
 
-    // Tests only: forget the shared object, as a new process would.
+    // Tests only: forget the shared object, as a new process would. Writes
+    // under way end first (the event loop runs until they have).
     static void resetForTesting();
     // Tests only: a reading started while the returned hold lives (or
     // writes, for the second) waits until it is destroyed, so that a test
@@ -120,4 +121,6 @@ private:
     // (copying it at opening failed); the writer thread's.
     std::shared_ptr<QString> m_damagedFileToCopy;
     QThreadPool *m_writer = nullptr;
+    // Writes and replacements started and not yet ended.
+    int m_writesUnderWay = 0;
 };

@@ -71,6 +71,23 @@ TEST(KeyValueStore, WriteThenReadAfterRestart)
     EXPECT_EQ(store->getString("a").value(), "x");
 }
 
+// A test that starts afresh while a write of an earlier one is under way:
+// the write's ending touched the store after it was gone.
+TEST(KeyValueStore, ResetForTestingLetsWritesUnderWayEndFirst)
+{
+    KeyValueStore *store = startWithFile(std::nullopt);
+    auto held = store->holdWritesForTesting();
+    QCoro::Task<bool> writing = store->setString("a", "x");
+    QCoro::Task<bool> replacing = store->replaceAll({{"ovstore.b", "y"}});
+    held.reset();
+    KeyValueStore::resetForTesting();
+    EXPECT_TRUE(runTask(std::move(writing)));
+    EXPECT_TRUE(runTask(std::move(replacing)));
+    store = runTask(KeyValueStore::open());
+    EXPECT_EQ(store->getString("b"), "y");
+    EXPECT_FALSE(store->contains("a"));
+}
+
 TEST(KeyValueStore, OpenReturnsOneSharedObject)
 {
     KeyValueStore::resetForTesting();
