@@ -30,9 +30,8 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QThreadPool>
-#include <QTimer>
-
 #include <QDir>
+#include <QTimer>
 
 #include <malloc.h>
 #include <sched.h>
@@ -227,6 +226,16 @@ struct ShownWindow
     {
         spinUntil([&] { return !page->state().loading; });
     }
+    // Until what the load brought is on the screen: new rows are shown, laid
+    // out and painted in the passes after the one that ends the load.
+    void awaitShown() const
+    {
+        awaitLoaded();
+        QElapsedTimer painting;
+        painting.start();
+        spinUntil([&] { return painting.elapsed() >= kShowingMs; });
+    }
+    static constexpr int kShowingMs = 50;
     bool showsAll(const SiteSize &size) const
     {
         return page->state().directory && page->state().directory->people().size() == size_t(size.people);
@@ -256,7 +265,7 @@ void BM_WorkforceLoadInTheApp(benchmark::State &state)
         // the first rows.
         window.open();
         probe.start();
-        window.awaitLoaded();
+        window.awaitShown();
         probe.stop();
         firstLoad = std::max(firstLoad, probe.longestMs());
         work = std::max(work, probe.longestWorkMs());
@@ -269,6 +278,7 @@ void BM_WorkforceLoadInTheApp(benchmark::State &state)
         timing.start();
         probe.start();
         runLoad(window.page);
+        window.awaitShown();
         probe.stop();
         const qint64 loadNs = timing.nsecsElapsed();
         reload = std::max(reload, probe.longestMs());
