@@ -97,7 +97,7 @@ TEST(WorkforceLoadThreads, LoadsWhileTheSharedPoolIsBusy)
     client.dispose(); // closes the kept-alive connection the server would wait for
 }
 
-TEST(WorkforceLoadThreads, WhatIsSharedOffThreadIsFreedWhileTheSharedPoolIsBusy)
+TEST(WorkforceLoadThreads, WhatIsDeletedOffThreadIsFreedWhileTheSharedPoolIsBusy)
 {
     struct Freed
     {
@@ -106,7 +106,7 @@ TEST(WorkforceLoadThreads, WhatIsSharedOffThreadIsFreedWhileTheSharedPoolIsBusy)
     };
     std::atomic<bool> freed{false};
     const BusySharedPool busy;
-    std::shared_ptr<const Freed> shared = workforceSharedOffThread(std::unique_ptr<Freed>(new Freed{&freed}));
+    std::shared_ptr<const Freed> shared(WorkforceOffThreadPtr<Freed>(new Freed{&freed}));
     shared.reset();
     EXPECT_TRUE(waitUntil([&] { return freed.load(); }));
 }

@@ -10,26 +10,30 @@
 
 namespace {
 
-// What the worker hands back: the pieces, or why there are none.
+// What the worker hands back: the pieces, or why there are none. The UI
+// thread makes the holder and shares the pieces, so that what both allocate
+// is its own: a piece of a worker's memory that this thread frees (or took
+// over for something else) once the worker's memory around it is free had
+// this thread hand all of that memory back to the system, for tens of
+// milliseconds.
 struct Prepared
 {
-    WorkforceLoaded loaded;
+    WorkforceOffThreadPtr<WorkforceDirectory> directory;
+    WorkforceOffThreadPtr<WorkforceListIndex> index;
     std::exception_ptr failure;
 };
 
-Prepared prepare(const OrvelApiReply &reply)
+void prepare(const OrvelApiReply &reply, Prepared &prepared)
 {
-    Prepared prepared;
     try {
         WorkforceJson snapshot = OrvelApiClient::interpretReply(reply);
         if (!WorkforceDirectory::hasCapability(snapshot))
             throw WorkforceCheckFailure(QString::fromLatin1(workforceCapabilitySentence));
-        prepared.loaded.directory = workforceSharedOffThread(std::make_unique<WorkforceDirectory>(std::move(snapshot)));
-        prepared.loaded.index = workforceSharedOffThread(std::make_unique<WorkforceListIndex>(prepared.loaded.directory));
+        prepared.directory.reset(new WorkforceDirectory(std::move(snapshot)));
+        prepared.index.reset(new WorkforceListIndex(prepared.directory.get()));
     } catch (...) {
         prepared.failure = std::current_exception();
     }
-    return prepared;
 }
 
 } // namespace
@@ -69,12 +73,17 @@ QCoro::Task<WorkforceLoaded> loadWorkforce(QPointer<OrvelApiClient> client, QStr
         co_return WorkforceLoaded{};
 
     // The reply's bytes go to the worker and are freed there.
-    QFuture<Prepared> preparing = QtConcurrent::run(workforceWorkerPool(), [reply = std::move(reply)]() mutable {
+    const std::shared_ptr<Prepared> prepared = std::make_shared<Prepared>();
+    QFuture<void> preparing = QtConcurrent::run(workforceWorkerPool(), [reply = std::move(reply), prepared]() mutable {
         const OrvelApiReply taken = std::move(reply);
-        return prepare(taken);
+        prepare(taken, *prepared);
     });
-    Prepared prepared = co_await std::move(preparing);
-    if (prepared.failure)
-        std::rethrow_exception(prepared.failure);
-    co_return std::move(prepared.loaded);
+    co_await std::move(preparing);
+    if (prepared->failure)
+        std::rethrow_exception(prepared->failure);
+    WorkforceLoaded loaded;
+    loaded.directory = std::move(prepared->directory);
+    prepared->index->of = loaded.directory;
+    loaded.index = std::move(prepared->index);
+    co_return loaded;
 }

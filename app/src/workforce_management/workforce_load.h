@@ -45,13 +45,17 @@ QThreadPool *workforceWorkerPool();
 // there is no application (and so no thread pool) any more.
 void workforceDeleteOffThread(std::function<void()> deleter);
 
-// Shares a directory or an index whose memory is given back on a worker
-// thread when the last holder lets go: freeing a large site's takes longer
-// than a frame.
-template<typename T>
-std::shared_ptr<const T> workforceSharedOffThread(std::unique_ptr<T> object)
+// Deletes a directory or an index on a worker thread: freeing a large
+// site's takes longer than a frame. Shared, it is deleted there when the
+// last holder lets go.
+struct WorkforceOffThreadDelete
 {
-    return std::shared_ptr<const T>(object.release(), [](const T *gone) {
+    template<typename T>
+    void operator()(T *gone) const
+    {
         workforceDeleteOffThread([gone] { delete gone; });
-    });
-}
+    }
+};
+template<typename T>
+using WorkforceOffThreadPtr = std::unique_ptr<T, WorkforceOffThreadDelete>;
+

@@ -44,9 +44,15 @@ void WorkforcePersonRow::setView(const WorkforcePersonRowView &view)
         && view.subtitle == m_view.subtitle)
         return;
     m_viewSet = true;
-    m_view = view;
-    setAccessibleName(view.title);
-    setAccessibleDescription(view.subtitle);
+    // Copies of its own, not shares: the texts come from a list index made
+    // and freed on a worker thread, and one of them freed here, amid the
+    // index's freed memory, had this thread hand all that memory back to
+    // the system (tens of milliseconds).
+    m_view.holdsTracker = view.holdsTracker;
+    m_view.title = QString(view.title.constData(), view.title.size());
+    m_view.subtitle = QString(view.subtitle.constData(), view.subtitle.size());
+    setAccessibleName(m_view.title);
+    setAccessibleDescription(m_view.subtitle);
     update();
 }
 

@@ -53,8 +53,13 @@ bool WorkforceScreenState::matches(const WorkforceJson &person, const QString &q
 }
 
 WorkforceListIndex::WorkforceListIndex(const std::shared_ptr<const WorkforceDirectory> &directory)
-    : ofAddress(directory.get())
-    , of(directory)
+    : WorkforceListIndex(directory.get())
+{
+    of = directory;
+}
+
+WorkforceListIndex::WorkforceListIndex(const WorkforceDirectory *directory)
+    : ofAddress(directory)
 {
     if (!directory)
         return;

@@ -32,6 +32,8 @@ struct WorkforcePersonRowView
 struct WorkforceListIndex
 {
     explicit WorkforceListIndex(const std::shared_ptr<const WorkforceDirectory> &directory);
+    // All but `of`, which the owner sets once the directory is shared.
+    explicit WorkforceListIndex(const WorkforceDirectory *directory);
 
     // Which directory: compared by address, the weak pointer telling a
     // directory at a reused address from the one indexed.
