@@ -375,6 +375,28 @@ void drawInBands(QPainter &painter, int bands, const QList<Reach> &reaches, cons
     });
 }
 
+// The device coordinates a zone's corners span on a canvas of `size`.
+struct CornerSpan
+{
+    qreal left = qInf();
+    qreal top = qInf();
+    qreal right = -qInf();
+    qreal bottom = -qInf();
+};
+
+CornerSpan cornerSpan(const QList<QPointF> &corners, const QTransform &device, const QSizeF &size)
+{
+    CornerSpan span;
+    for (const QPointF &corner : corners) {
+        const QPointF at = device.map(QPointF(corner.x() * size.width(), corner.y() * size.height()));
+        span.left = std::min(span.left, at.x());
+        span.right = std::max(span.right, at.x());
+        span.top = std::min(span.top, at.y());
+        span.bottom = std::max(span.bottom, at.y());
+    }
+    return span;
+}
+
 // How far a zone's drawing reaches beyond its corners, in device pixels:
 // the corner dots, the edges' width and square caps, their soft rims.
 qreal zoneReach(const QTransform &device)
@@ -452,15 +474,9 @@ void FloorPainter::paintZones(QPainter &painter, const QSizeF &size) const
         if (!corners)
             continue;
         if (!target.isNull() && !corners->isEmpty()) {
-            qreal left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
-            for (const QPointF &corner : *corners) {
-                const QPointF at = device.map(QPointF(corner.x() * size.width(), corner.y() * size.height()));
-                left = std::min(left, at.x());
-                right = std::max(right, at.x());
-                top = std::min(top, at.y());
-                bottom = std::max(bottom, at.y());
-            }
-            if (bottom < target.top() || top > target.bottom() || right < target.left() || left > target.right())
+            const CornerSpan span = cornerSpan(*corners, device, size);
+            if (span.bottom < target.top() || span.top > target.bottom() || span.right < target.left()
+                || span.left > target.right())
                 continue;
         }
         paintZone(painter, size, *corners, QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor), &tint,
@@ -479,18 +495,12 @@ void FloorPainter::paintZonesInBands(QPainter &painter, const QSizeF &size, int 
         const auto &corners = m_zones[i].points();
         if (!corners || corners->isEmpty())
             continue;
-        qreal left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
-        for (const QPointF &corner : *corners) {
-            const QPointF at = device.map(QPointF(corner.x() * size.width(), corner.y() * size.height()));
-            left = std::min(left, at.x());
-            right = std::max(right, at.x());
-            top = std::min(top, at.y());
-            bottom = std::max(bottom, at.y());
-        }
-        if (right + margin < 0 || left - margin > image.width())
+        const CornerSpan span = cornerSpan(*corners, device, size);
+        if (span.right + margin < 0 || span.left - margin > image.width())
             continue;
         // Its fill and edges cost about its width in each row.
-        if (const auto reach = reachOf(i, top, bottom, margin, image.height(), right - left + 2 * margin))
+        if (const auto reach
+            = reachOf(i, span.top, span.bottom, margin, image.height(), span.right - span.left + 2 * margin))
             reaches.append(*reach);
     }
     drawInBands(painter, bands, reaches, [&](QPainter &part, const QRect &kept, const QList<qsizetype> &zones) {
