@@ -1,6 +1,7 @@
 #include "building_painter.h"
 
 #include "floor_editor/floor_painter.h"
+#include "velmar_desktop/pin_states.h"
 #include "velmar_desktop/sprite_batch.h"
 #include "ui/icon_glyphs.h"
 
@@ -403,8 +404,10 @@ void BuildingPainter::paint(QPainter *canvas, QSizeF size, Layer *layer) const
     // transform the building is drawn directly.
     if (!layer || canvas->transform().type() > QTransform::TxTranslate) {
         paintStatic(canvas, size);
-        if (pinsShown)
-            paintPins(canvas, size, sidePanels(size), *pinStates(nullptr));
+        if (pinsShown) {
+            const auto states = PinStates::follow(nullptr, m_marks, m_alertLabels, m_selected);
+            paintPins(canvas, size, sidePanels(size), *states);
+        }
         return;
     }
     // A crowd of pins is drawn on threads, which takes an image: on a widget
@@ -468,7 +471,7 @@ void BuildingPainter::paint(QPainter *canvas, QSizeF size, Layer *layer) const
         paintStatic(target, size);
     }
     if (pinsShown) {
-        layer->m_pins = pinStates(layer->m_pins);
+        layer->m_pins = PinStates::follow(layer->m_pins, m_marks, m_alertLabels, m_selected);
         paintPins(target, size, sidePanels(size), *layer->m_pins);
     }
     if (onFrame) {
@@ -709,73 +712,7 @@ Sprite renderSprite(double ratio, double left, double up, double right, double d
     return Sprite(std::move(image), anchor);
 }
 
-constexpr quint8 alertedPin = 1;
-constexpr quint8 selectedPin = 2;
-
 } // namespace
-
-struct BuildingPainter::PinStates
-{
-    MarkListPtr marks;
-    std::shared_ptr<const Labels> alerts;
-    std::optional<QString> selected;
-    // The marks' distinct kinds (colour and glyph), and per mark the index
-    // of its kind and whether it is alerted or selected.
-    std::vector<MarkerType> kinds;
-    std::vector<quint32> kind;
-    std::vector<quint8> flags;
-};
-
-std::shared_ptr<const BuildingPainter::PinStates>
-BuildingPainter::pinStates(std::shared_ptr<const PinStates> kept) const
-{
-    // A published mark list never changes, so the same list has the same
-    // kinds; alert sets are compared by content, as the desktop makes a new
-    // one for every painter.
-    const bool sameMarks = kept && kept->marks == m_marks;
-    const bool sameAlerts = sameMarks && (kept->alerts == m_alertLabels || *kept->alerts == *m_alertLabels);
-    const bool sameSelection = sameMarks && kept->selected == m_selected;
-    if (sameAlerts && sameSelection)
-        return kept;
-    auto states = std::make_shared<PinStates>();
-    states->marks = m_marks;
-    states->alerts = m_alertLabels;
-    states->selected = m_selected;
-    const MarkList &marks = *m_marks;
-    if (sameMarks) {
-        states->kinds = kept->kinds;
-        states->kind = kept->kind;
-        states->flags = kept->flags;
-    } else {
-        QHash<quint64, quint32> seen;
-        states->kind.reserve(size_t(marks.size()));
-        for (const Mark &mark : marks) {
-            const quint64 key = quint64(mark.type.color) | (quint64(mark.type.icon) << 32);
-            auto found = seen.constFind(key);
-            if (found == seen.cend()) {
-                found = seen.insert(key, quint32(states->kinds.size()));
-                states->kinds.push_back(mark.type);
-            }
-            states->kind.push_back(*found);
-        }
-        states->flags.assign(size_t(marks.size()), 0);
-    }
-    const bool anyAlert = !m_alertLabels->isEmpty();
-    for (qsizetype i = 0; i < marks.size(); ++i) {
-        quint8 &flags = states->flags[size_t(i)];
-        if (!sameAlerts) {
-            flags &= quint8(~alertedPin);
-            if (anyAlert && m_alertLabels->contains(marks[i].label))
-                flags |= alertedPin;
-        }
-        if (!sameSelection) {
-            flags &= quint8(~selectedPin);
-            if (m_selected && *m_selected == marks[i].label)
-                flags |= selectedPin;
-        }
-    }
-    return states;
-}
 
 void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels,
                                 const PinStates &states) const
@@ -811,7 +748,7 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
         });
     });
     // Per kind, plain and selected; found when first needed.
-    std::vector<const Sprite *> looks(states.kinds.size() * 2, nullptr);
+    std::vector<const Sprite *> looks(states.kinds().size() * 2, nullptr);
     std::array<int, levelCount + 1> levelMarks{};
     for (int n = 1; n <= levelCount; ++n)
         levelMarks[size_t(n)] = m_levelMarkCount.value(n);
@@ -828,15 +765,15 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
         const bool known = mark.level >= 1 && mark.level <= levelCount;
         const int count = m_cos < 0 ? 0 : known ? levelMarks[size_t(mark.level)] : m_levelMarkCount.value(mark.level);
         const QPointF anchor = f.map(markerAnchor(mark, i, count));
-        const quint8 flags = states.flags[size_t(i)];
-        const bool alerted = flags & alertedPin;
+        const quint8 flags = states.flags(i);
+        const bool alerted = flags & PinStates::alerted;
         // As markerVisible: only the pin's own level's panel hides it.
         if (!alerted && known) {
             const auto &panel = panels.paths[size_t(mark.level)];
             if (panel && panels.bounds[size_t(mark.level)].contains(anchor) && panel->contains(anchor))
                 continue;
         }
-        const bool selected = flags & selectedPin;
+        const bool selected = flags & PinStates::selected;
         if (!useSprites) {
             drawPin(canvas, anchor, mark.type, selected, alerted);
             continue;
@@ -845,10 +782,10 @@ void BuildingPainter::paintPins(QPainter *canvas, QSizeF size, const SidePanels 
         const QPoint snapped(int(std::lround(device.x())), int(std::lround(device.y())));
         if (alerted)
             batch.add(halo, snapped);
-        const quint32 kind = states.kind[size_t(i)];
+        const quint32 kind = states.kind(i);
         const Sprite *&sprite = looks[kind * 2 + (selected ? 1 : 0)];
         if (!sprite) {
-            const MarkerType &type = states.kinds[kind];
+            const MarkerType &type = states.kinds()[kind];
             const quint64 key = quint64(type.color) | (quint64(type.icon) << 32) | (quint64(selected) << 48);
             sprite = &spriteFor(key, [&] {
                 return renderSprite(ratio, 15, 19, 15, 17, [&](QPainter *p, QPointF at) {

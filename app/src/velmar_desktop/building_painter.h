@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class PinStates;
 class QPainter;
 
 // One filled polygon of the building model.
@@ -65,10 +66,6 @@ public:
     const std::optional<QString> &selected() const { return m_selected; }
     const MarkList &marks() const { return *m_marks; }
     QPointF pan() const { return m_pan; }
-
-    // Per mark, what its pin looks like (kind, alerted, selected), worked
-    // out from the marks, alerts and selection.
-    struct PinStates;
 
     // What paint() keeps between frames: the static building (grid, walls,
     // floors with their zones, windows, worker panels), drawn once for a
@@ -190,9 +187,6 @@ private:
     void paintSimulatedWorkers(QPainter *canvas, QSizeF size) const;
     void paintStatic(QPainter *canvas, QSizeF size) const;
     bool layerFits(const Layer::Key &key, QSizeF size, double ratio) const;
-    // The pin states of this painter's marks, alerts and selection; those of
-    // `kept` when they are the same.
-    std::shared_ptr<const PinStates> pinStates(std::shared_ptr<const PinStates> kept) const;
     void paintPins(QPainter *canvas, QSizeF size, const SidePanels &panels, const PinStates &states) const;
     static void drawPin(QPainter *canvas, QPointF anchor, const MarkerType &type, bool selected,
                         bool alerted);
