@@ -111,6 +111,9 @@ bool FirstFrameKeeper::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FontChange:
     case QEvent::EnabledChange:
     case QEvent::LayoutDirectionChange:
+    // On another screen the frame may be of the wrong pixel ratio, and Qt's
+    // own repaint for it finds the updates off.
+    case QEvent::ScreenChangeInternal:
         m_changed = true;
         break;
     default:

@@ -10,8 +10,8 @@
 // painting again; while a keeper lives the window takes no such marks, so
 // the platform's first expose only puts the drawn frame on the screen. If a
 // widget of the window is moved, resized, shown, hidden or restyled
-// meanwhile, the drawn frame no longer matches and the window is painted
-// anew at release.
+// meanwhile, or the window finds itself on another screen, the drawn frame
+// no longer matches and the window is painted anew at release.
 class FirstFrameKeeper final : public QObject
 {
 public:

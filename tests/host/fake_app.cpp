@@ -12,7 +12,8 @@
 // after it appears; as the window appears, --move-on-show moves the marker,
 // --still-move-on-show tells it of a move to where it is (as a widget shown
 // is told of the move it was given while hidden), --show-on-show shows the
-// extra square;
+// extra square, --screen-change-on-show tells the window it is on another
+// screen;
 // --entry-result=N makes the entry return N;
 // --defer-first-frame-ms=N holds the first frame back and adds content
 // ("late") N ms after the entry returned; --forward=PATH
@@ -66,6 +67,10 @@ public:
                 QCoreApplication::sendEvent(m_marker, &still);
             } else if (m_onShow == QStringLiteral("--show-on-show")) {
                 m_extra->show();
+            } else if (m_onShow == QStringLiteral("--screen-change-on-show")) {
+                // As Qt tells a window that appears on another screen.
+                QEvent screenChange(QEvent::ScreenChangeInternal);
+                QCoreApplication::sendEvent(m_view->window(), &screenChange);
             }
             report(m_view->window());
         }

@@ -120,6 +120,7 @@ TEST_F(HostProgram, TheWindowShowsTheFirstFrameWithoutPaintingItAgain)
         {"marker told of a move to where it is", QStringLiteral("--still-move-on-show"), false, "#cc3333",
          "#3366cc"},
         {"hidden square shown", QStringLiteral("--show-on-show"), true, "#cc3333", "#33cc33"},
+        {"on another screen", QStringLiteral("--screen-change-on-show"), true, "#cc3333", "#3366cc"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
