@@ -11,7 +11,10 @@
 // the platform's first expose only puts the drawn frame on the screen. If a
 // widget of the window is moved, resized, shown, hidden or restyled
 // meanwhile, or the window finds itself on another screen, the drawn frame
-// no longer matches and the window is painted anew at release.
+// no longer matches and the window is painted anew at release. A widget
+// that only asks for an update() meanwhile is not heard (its updates are
+// off): one that changes what it shows as it appears must ask again once
+// the window is shown, e.g. from a queued call.
 class FirstFrameKeeper final : public QObject
 {
 public:
