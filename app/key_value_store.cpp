@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -135,7 +134,7 @@ QCoro::Task<KeyValueStore *> KeyValueStore::open()
     if (!s_readingActive) {
         s_readingActive = true;
         ++s_readingGeneration;
-        s_reading = QtConcurrent::run([path = filePath(), hold = s_readingHold] {
+        s_reading = QtConcurrent::run(backgroundPool(), [path = filePath(), hold = s_readingHold] {
             if (hold) {
                 hold->acquire();
                 hold->release();
@@ -182,9 +181,9 @@ std::shared_ptr<void> KeyValueStore::holdReadingForTesting()
 
 std::shared_ptr<void> KeyValueStore::holdWritesForTesting()
 {
-    // The writer has one thread: a job waiting on it holds every later one.
+    // Writes run one after another: a job waiting holds every later one.
     auto release = std::make_shared<QSemaphore>();
-    (void)QtConcurrent::run(m_writer, [release] { release->acquire(); });
+    (void)m_writes.run([release] { release->acquire(); });
     return std::shared_ptr<void>(nullptr, [release](void *) { release->release(); });
 }
 
@@ -195,16 +194,9 @@ KeyValueStore::KeyValueStore(nlohmann::ordered_json content, const QString &dama
     , m_damagedFile(damagedFile)
     , m_damagedCopy(damagedCopy.isEmpty() ? damagedFile : damagedCopy)
     , m_damagedFileToCopy(std::make_shared<QString>(damagedCopy.isEmpty() ? damagedFile : QString()))
-    , m_writer(new QThreadPool(this))
-{
-    // One thread: writes run strictly in the order they were made.
-    m_writer->setMaxThreadCount(1);
-}
+{}
 
-KeyValueStore::~KeyValueStore()
-{
-    m_writer->waitForDone();
-}
+KeyValueStore::~KeyValueStore() = default;
 
 const nlohmann::ordered_json *KeyValueStore::find(const QString &key) const
 {
@@ -308,7 +300,8 @@ QCoro::Task<bool> KeyValueStore::write(const QString &key, nlohmann::ordered_jso
     m_content[member] = value;
     ++m_unfinishedWrites[member];
 
-    // Only the writer thread touches the disk copy and the damaged-file note.
+    // Only the writes, one after another, touch the disk copy and the
+    // damaged-file note.
     auto job = [path = filePath(), member, value = std::move(value), disk = m_disk,
                 damaged = m_damagedFileToCopy]() -> WriteOutcome {
         WriteOutcome outcome;
@@ -344,7 +337,7 @@ QCoro::Task<bool> KeyValueStore::write(const QString &key, nlohmann::ordered_jso
         outcome.onDisk = onDisk();
         return outcome;
     };
-    const WriteOutcome outcome = co_await QtConcurrent::run(m_writer, std::move(job));
+    const WriteOutcome outcome = co_await m_writes.run(std::move(job));
 
     const auto unfinished = m_unfinishedWrites.find(member);
     const bool laterWritePending = --unfinished->second > 0;
@@ -391,7 +384,7 @@ QCoro::Task<bool> KeyValueStore::replaceAll(nlohmann::ordered_json members)
             *disk = members;
         return error;
     };
-    const QString error = co_await QtConcurrent::run(m_writer, std::move(job));
+    const QString error = co_await m_writes.run(std::move(job));
     if (!error.isEmpty()) {
         qDebug().noquote() << QStringLiteral("Error saving preferences to disk: ") + error;
         co_return false;
@@ -402,6 +395,6 @@ QCoro::Task<bool> KeyValueStore::replaceAll(nlohmann::ordered_json members)
 
 QCoro::Task<> KeyValueStore::flush()
 {
-    // The pool runs jobs in order, so an empty job finishes after all earlier ones.
-    co_await QtConcurrent::run(m_writer, [] {});
+    // Writes run in order, so an empty job finishes after all earlier ones.
+    co_await m_writes.run([] {});
 }

@@ -7,6 +7,8 @@
 // object (or nests deeper than any real store) counts as damaged: the store
 // starts empty and the file is kept aside.
 
+#include "background_pool.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -19,8 +21,6 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
-
-class QThreadPool;
 
 // Raised by open() when the file cannot be read, and by a read when the key
 // holds a value of another kind.
@@ -110,7 +110,7 @@ private:
 
     // What reads see: the file's content and the values of writes under way.
     nlohmann::ordered_json m_content;
-    // The file's content as last read or written; the writer thread's.
+    // The file's content as last read or written; the writes' own.
     std::shared_ptr<nlohmann::ordered_json> m_disk;
     // Writes not finished yet, per member.
     std::map<std::string, int> m_unfinishedWrites;
@@ -118,9 +118,11 @@ private:
     QString m_damagedCopy;
     bool m_damagedFileTold = false;
     // A damaged file still to keep aside before the first write replaces it
-    // (copying it at opening failed); the writer thread's.
+    // (copying it at opening failed); the writes' own.
     std::shared_ptr<QString> m_damagedFileToCopy;
-    QThreadPool *m_writer = nullptr;
+    // Writes one after another, in the order they were made; the store's
+    // going waits for them.
+    BackgroundLane m_writes;
     // Writes and replacements started and not yet ended.
     int m_writesUnderWay = 0;
 };

@@ -1,5 +1,6 @@
 #include "preview_alerts/preview_alert_store.h"
 
+#include "busy_shared_pool.h"
 #include "key_value_store.h"
 #include "test_support.h"
 
@@ -308,4 +309,36 @@ TEST_F(PreviewAlertStoreTest, FailedWriteKeepsTheListAndReportsSaveFailed)
     EXPECT_EQ(notifications, 4);
     EXPECT_EQ(beeps, 0);
     QFile::remove(dir);
+}
+
+// The saved list is decoded off the UI thread, but never on Qt's shared
+// pool: the painter waits for that one.
+TEST_F(PreviewAlertStoreTest, LoadsWhileTheSharedPoolIsBusy)
+{
+    const QString alert = QStringLiteral(
+        R"({"id":"1-0","type":"cable","level":1,"subject":"C","zone":"","created":"2026-01-01T00:00:00.000Z","cleared":null})");
+    struct Case
+    {
+        const char *name;
+        QString saved;
+        int events;
+        bool loadError;
+    };
+    const Case cases[] = {
+        {"a saved list", QLatin1Char('[') + alert + QLatin1Char(']'), 1, false},
+        {"an unreadable list", QStringLiteral("[7]"), 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyValueStore::resetForTesting();
+        saveText(c.saved);
+        // Open already, so that only the decoding meets the busy pool.
+        runTask(KeyValueStore::open());
+        PreviewAlertStore store;
+        store.setBeep([] {});
+        EXPECT_TRUE(endsWhileTheSharedPoolIsBusy([&] { return store.load(); }));
+        EXPECT_TRUE(store.isReady());
+        EXPECT_EQ(store.events().size(), c.events);
+        EXPECT_EQ(store.loadError().has_value(), c.loadError);
+    }
 }

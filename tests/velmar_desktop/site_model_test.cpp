@@ -1,5 +1,6 @@
 #include "velmar_desktop/site_model.h"
 
+#include "busy_shared_pool.h"
 #include "key_value_store.h"
 #include "test_support.h"
 
@@ -258,4 +259,31 @@ TEST_F(SiteModelTest, ZonesAreReadForTheFloorsWithoutCountingAsSkipped)
     SiteModel model;
     model.apply(reading);
     EXPECT_EQ(*model.zones(), expected);
+}
+
+// Saved plans are parsed off the UI thread, but never on Qt's shared pool:
+// the painter waits for that one.
+TEST_F(SiteModelTest, ReadsWhileTheSharedPoolIsBusy)
+{
+    struct Case
+    {
+        const char *name;
+        QString plan;
+        int marks;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"a plan", plan({item("Crew", "Worker", "0.5", "0.25")}), 1, false},
+        {"an unreadable plan", QStringLiteral("{"), 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setPlan(1, c.plan);
+        SiteReading reading;
+        EXPECT_TRUE(endsWhileTheSharedPoolIsBusy([&] {
+            return [](SiteReading *out) -> QCoro::Task<> { *out = co_await SiteModel::readSite(); }(&reading);
+        }));
+        EXPECT_EQ(reading.marks.size(), c.marks);
+        EXPECT_EQ(reading.skipped, c.skipped);
+    }
 }

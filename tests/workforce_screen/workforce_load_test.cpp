@@ -4,13 +4,12 @@
 // a machine of one or two cores, the whole load).
 
 #include "api_client/orvel_api_client.h"
+#include "busy_shared_pool.h"
 #include "test_support.h"
 #include "ui/navigation_stack.h"
 #include "workforce_management/workforce_load.h"
 #include "workforce_management/workforce_management_page.h"
 
-#include <QSemaphore>
-#include <QThreadPool>
 #include <httplib.h>
 #include <gtest/gtest.h>
 
@@ -18,33 +17,6 @@
 #include <thread>
 
 namespace {
-
-// Every thread of the shared pool held until the end of the scope.
-class BusySharedPool
-{
-public:
-    BusySharedPool()
-        : m_count(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QSemaphore started;
-        for (int i = 0; i < m_count; ++i) {
-            QThreadPool::globalInstance()->start([this, &started] {
-                started.release();
-                m_release.acquire();
-            });
-        }
-        started.acquire(m_count);
-    }
-    ~BusySharedPool()
-    {
-        m_release.release(m_count);
-        QThreadPool::globalInstance()->waitForDone();
-    }
-
-private:
-    int m_count;
-    QSemaphore m_release;
-};
 
 // Serves a one-person snapshot from its own thread.
 class OnePersonServer

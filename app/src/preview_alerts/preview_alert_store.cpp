@@ -1,5 +1,6 @@
 #include "preview_alerts/preview_alert_store.h"
 
+#include "background_pool.h"
 #include "key_value_store.h"
 #include "json_nesting/json_nesting.h"
 #include "system_sound/system_alert_sound.h"
@@ -81,7 +82,7 @@ QCoro::Task<> PreviewAlertStore::load()
         const std::optional<QString> text = kv->getString(QString::fromLatin1(storageKey));
         if (text) {
             // A long list takes long enough to hold up the first frame.
-            QFuture<std::optional<QList<PreviewAlert>>> decoding = QtConcurrent::run(decodeAlerts, *text);
+            QFuture<std::optional<QList<PreviewAlert>>> decoding = QtConcurrent::run(backgroundPool(), decodeAlerts, *text);
             loaded = co_await decoding;
         } else {
             loaded = QList<PreviewAlert>();

@@ -1,5 +1,6 @@
 #include "site_model.h"
 
+#include "background_pool.h"
 #include "floor_editor/floor_zone.h"
 #include "key_value_store.h"
 #include "json_nesting/json_nesting.h"
@@ -138,7 +139,7 @@ QCoro::Task<SiteReading> SiteModel::readSite()
     // The texts are taken here, where the store is written; parsing a large
     // site takes long enough to hold up the first frame, so it runs aside.
     StoredSite texts = storedSite(*store);
-    co_return co_await QtConcurrent::run(&SiteModel::parseSite, std::move(texts));
+    co_return co_await QtConcurrent::run(backgroundPool(), &SiteModel::parseSite, std::move(texts));
 }
 
 SiteReading SiteModel::readStore(const KeyValueStore &store)
