@@ -56,8 +56,13 @@ void NavigationStack::returnParkedFocus(QWidget *enabled)
 
 NavigationStack::~NavigationStack()
 {
-    // The screens die with us as children; they must not call back into a
-    // half-destroyed stack.
+    // The screens die with us as children, and closing the window on the
+    // way moves the focus; none of it may call back into a half-destroyed
+    // stack.
+    if (qApp) {
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+        qApp->removeEventFilter(this);
+    }
     for (Screen *screen : std::as_const(m_screens))
         disconnect(screen, nullptr, this, nullptr);
     m_screens.clear();
