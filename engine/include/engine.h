@@ -64,9 +64,10 @@ private:
     explicit Engine(const EngineProject &project);
 
     EngineProject m_project;
-    // Never unloaded: the application's static objects and Qt's type
-    // registrations may point into it until the process ends.
-    QLibrary *m_library = nullptr;
+    // Never unloaded (deleting the QLibrary leaves the library loaded): the
+    // application's static objects and Qt's type registrations may point
+    // into it until the process ends.
+    std::unique_ptr<QLibrary> m_library;
     std::vector<std::string> m_arguments;
     std::vector<const char *> m_argv;
     QPointer<EngineView> m_view;

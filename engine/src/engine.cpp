@@ -52,20 +52,20 @@ bool Engine::run(EngineView *view)
     const QByteArray entryName = m_project.entryPointName.isEmpty()
         ? QByteArray(ORVEL_APP_ENTRY_SYMBOL) : m_project.entryPointName.toUtf8();
 
-    auto *library = new QLibrary(path);
+    auto library = std::make_unique<QLibrary>(path);
     if (!library->load()) {
         std::fprintf(stderr, "orvel_engine: cannot load the application library %s: %s\n",
                      qPrintable(path), qPrintable(library->errorString()));
-        delete library;
         return false;
     }
     const auto entry = reinterpret_cast<OrvelAppEntry>(library->resolve(entryName.constData()));
     if (!entry) {
         std::fprintf(stderr, "orvel_engine: the application library %s has no entry %s\n",
                      qPrintable(path), entryName.constData());
-        return false; // the library stays loaded; see m_library
+        m_library = std::move(library); // stays loaded; see m_library
+        return false;
     }
-    m_library = library;
+    m_library = std::move(library);
 
     // The entry may keep the pointers; they live as long as the engine.
     m_arguments = m_project.entryArguments;

@@ -27,5 +27,11 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
 
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the last test left queued (a coroutine's resumption, a deferred
+    // delete) runs as the event loop would run it, so that a leak check at
+    // exit sees only what is really lost.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
