@@ -1,5 +1,7 @@
 #include "key_value_store.h"
 
+#include "background_lane.h"
+#include "background_pool.h"
 #include "key_value_store_file.h"
 #include "store_folder.h"
 
@@ -183,7 +185,7 @@ std::shared_ptr<void> KeyValueStore::holdWritesForTesting()
 {
     // Writes run one after another: a job waiting holds every later one.
     auto release = std::make_shared<QSemaphore>();
-    (void)m_writes.run([release] { release->acquire(); });
+    (void)m_writes->run([release] { release->acquire(); });
     return std::shared_ptr<void>(nullptr, [release](void *) { release->release(); });
 }
 
@@ -194,6 +196,7 @@ KeyValueStore::KeyValueStore(nlohmann::ordered_json content, const QString &dama
     , m_damagedFile(damagedFile)
     , m_damagedCopy(damagedCopy.isEmpty() ? damagedFile : damagedCopy)
     , m_damagedFileToCopy(std::make_shared<QString>(damagedCopy.isEmpty() ? damagedFile : QString()))
+    , m_writes(std::make_unique<BackgroundLane>())
 {}
 
 KeyValueStore::~KeyValueStore() = default;
@@ -337,7 +340,7 @@ QCoro::Task<bool> KeyValueStore::write(const QString &key, nlohmann::ordered_jso
         outcome.onDisk = onDisk();
         return outcome;
     };
-    const WriteOutcome outcome = co_await m_writes.run(std::move(job));
+    const WriteOutcome outcome = co_await m_writes->run(std::move(job));
 
     const auto unfinished = m_unfinishedWrites.find(member);
     const bool laterWritePending = --unfinished->second > 0;
@@ -384,7 +387,7 @@ QCoro::Task<bool> KeyValueStore::replaceAll(nlohmann::ordered_json members)
             *disk = members;
         return error;
     };
-    const QString error = co_await m_writes.run(std::move(job));
+    const QString error = co_await m_writes->run(std::move(job));
     if (!error.isEmpty()) {
         qDebug().noquote() << QStringLiteral("Error saving preferences to disk: ") + error;
         co_return false;
@@ -396,5 +399,5 @@ QCoro::Task<bool> KeyValueStore::replaceAll(nlohmann::ordered_json members)
 QCoro::Task<> KeyValueStore::flush()
 {
     // Writes run in order, so an empty job finishes after all earlier ones.
-    co_await m_writes.run([] {});
+    co_await m_writes->run([] {});
 }

@@ -7,8 +7,6 @@
 // object (or nests deeper than any real store) counts as damaged: the store
 // starts empty and the file is kept aside.
 
-#include "background_pool.h"
-
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -21,6 +19,8 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+
+class BackgroundLane;
 
 // Raised by open() when the file cannot be read, and by a read when the key
 // holds a value of another kind.
@@ -122,7 +122,7 @@ private:
     std::shared_ptr<QString> m_damagedFileToCopy;
     // Writes one after another, in the order they were made; the store's
     // going waits for them.
-    BackgroundLane m_writes;
+    std::unique_ptr<BackgroundLane> m_writes;
     // Writes and replacements started and not yet ended.
     int m_writesUnderWay = 0;
 };
