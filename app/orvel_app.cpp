@@ -165,7 +165,8 @@ void OrvelApp::restartScreens()
     // one goes with every screen on it.
     NavigationStack *old = m_navigation;
     m_navigation = new NavigationStack(this);
-    layout()->replaceWidget(old, m_navigation);
+    // The old stack's layout item is ours to free.
+    delete layout()->replaceWidget(old, m_navigation);
     old->hide();
     old->deleteLater();
     m_navigation->setRoot(createHomeScreen(m_navigation));
