@@ -7,6 +7,7 @@
 #include "preview_alerts/preview_alerts_page.h"
 #include "test_support.h"
 #include "accessible_actions.h"
+#include "local_http_server.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigation_stack.h"
 #include "velmar_desktop/velmar_desktop.h"
@@ -87,12 +88,11 @@ QStringList hiddenTabStops(QWidget *window)
 
 // A people server with one site: one worker holding a tracker, one without,
 // two companies and a free tracker.
-class WorkforceServer
+struct WorkforceServer : LocalHttpServer
 {
-public:
     WorkforceServer()
     {
-        m_server.Get(R"(/api/site-controls/.*/workforce)", [](const httplib::Request &, httplib::Response &response) {
+        server().Get(R"(/api/site-controls/.*/workforce)", [](const httplib::Request &, httplib::Response &response) {
             response.set_content(
                 R"({"capability":"orvel-workforce-v2",)"
                 R"("contractors":[{"id":"c-1","name":"Voltline"},{"id":"c-2","name":"Hoist Co"}],)"
@@ -103,20 +103,8 @@ public:
                 R"("assignments":[{"id":"a-1","personId":"p-1","deviceId":"d-1","status":"active"}]})",
                 "application/json");
         });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        start();
     }
-    ~WorkforceServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
 };
 
 class AccessibilityWalk : public ::testing::Test

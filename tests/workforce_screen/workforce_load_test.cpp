@@ -5,6 +5,7 @@
 
 #include "api_client/orvel_api_client.h"
 #include "busy_shared_pool.h"
+#include "local_http_server.h"
 #include "test_support.h"
 #include "ui/navigation_stack.h"
 #include "workforce_management/workforce_load.h"
@@ -19,29 +20,16 @@
 namespace {
 
 // Serves a one-person snapshot from its own thread.
-class OnePersonServer
+struct OnePersonServer : LocalHttpServer
 {
-public:
     OnePersonServer()
     {
-        m_server.Get(R"(/api/site-controls/.*/workforce)", [](const httplib::Request &, httplib::Response &response) {
+        server().Get(R"(/api/site-controls/.*/workforce)", [](const httplib::Request &, httplib::Response &response) {
             response.set_content(R"({"capability":"orvel-workforce-v2","people":[{"id":"p","displayName":"Ana"}]})",
                                  "application/json");
         });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        start();
     }
-    ~OnePersonServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
 };
 
 } // namespace
