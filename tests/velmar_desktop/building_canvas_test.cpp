@@ -1,5 +1,6 @@
 #include "velmar_desktop/building_canvas.h"
 #include "theme/orvel_theme.h"
+#include "image_difference.h"
 
 #include <QColor>
 #include <QNativeGestureEvent>
@@ -502,17 +503,6 @@ TEST_F(CanvasFixture, ACrowdOfPinsLooksAsPaintedStraightOnAnImage)
         return BuildingPainter(view.rotation(), view.zoom(), std::nullopt, view.selected(), marks, alertLabels,
                                nullptr, nullptr, view.pan());
     });
-    const auto worstDifference = [](const QImage &a, const QImage &b) {
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y);
-                const QRgb q = b.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                  std::abs(qBlue(p) - qBlue(q))});
-            }
-        return worst;
-    };
     for (const double rotation : {2.55, 0.5}) { // pins on the floors, along the walls
         SCOPED_TRACE(rotation);
         m_canvas.viewState().setRotation(rotation);
@@ -523,6 +513,6 @@ TEST_F(CanvasFixture, ACrowdOfPinsLooksAsPaintedStraightOnAnImage)
         m_canvas.currentPainter()->paint(&direct, QSizeF(m_canvas.size()));
         direct.end();
         for (int frame = 0; frame < 3; ++frame)
-            EXPECT_LE(worstDifference(m_canvas.grab().toImage(), expected), 1) << "frame " << frame;
+            EXPECT_LE(worstChannelDifference(m_canvas.grab().toImage(), expected), 1) << "frame " << frame;
     }
 }

@@ -1,5 +1,7 @@
 #include "velmar_desktop/building_painter.h"
 
+#include "image_difference.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -609,17 +611,6 @@ TEST(BuildingPainter, KeptLayerDrawsWhatAFreshPaintDraws)
         painter.paint(&qp, size, &layer);
         return image;
     };
-    const auto differs = [](const QImage &a, const QImage &b) {
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y);
-                const QRgb q = b.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                  std::abs(qBlue(p) - qBlue(q))});
-            }
-        return worst;
-    };
 
     Inputs base;
     base.marks = {mark("a", 1, 0.2, 0.3, 2), mark("b", 4, 0.7, 0.6, 1), mark("c", 2, 0.5, 0.5, 3)};
@@ -653,7 +644,7 @@ TEST(BuildingPainter, KeptLayerDrawsWhatAFreshPaintDraws)
         c.change(next);
         const QImage expected = direct(painterFor(next), c.size);
         for (int frame = 0; frame < 3; ++frame) // drawn in place, into the layer, copied
-            EXPECT_LE(differs(layered(painterFor(next), c.size), expected), 1) << "frame " << frame;
+            EXPECT_LE(worstChannelDifference(layered(painterFor(next), c.size), expected), 1) << "frame " << frame;
     }
 }
 

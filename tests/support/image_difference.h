@@ -1,0 +1,27 @@
+#pragma once
+
+// How far two renderings lie apart, for tests that draw the same view two
+// ways and must see the same picture.
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
+// The largest difference of any red, green or blue channel between pixels at
+// the same place (0 to 255); 256 when the images differ in size.
+inline int worstChannelDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return worst;
+}
