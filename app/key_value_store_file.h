@@ -28,7 +28,8 @@ public:
 
     // Replaces the file at `path` with `bytes` through a temporary file and a
     // rename. Returns the error, empty when every step succeeded; on an error
-    // the file at `path` is as it was.
+    // the file at `path` is as it was. For any file written whole (exports
+    // and backups too).
     static QString replace(const QString &path, const std::string &bytes);
 
     // Tests only: the step fails in every replace() from now on, as it would

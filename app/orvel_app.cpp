@@ -7,6 +7,7 @@
 #include "theme/orvel_theme.h"
 #include "theme/theme_style.h"
 #include "key_value_store.h"
+#include "key_value_store_file.h"
 #include "orvel_endpoint.h"
 #include "ui/file_chooser.h"
 #include "ui/modal_dialog.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLocale>
@@ -97,8 +97,9 @@ QCoro::Task<> OrvelApp::backUpData()
     if (!self)
         co_return;
     const QByteArray text = DataBackup::text(store->members());
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    // QSaveFile's commit() alone renames a file cut short by a full disk
+    // over the old one.
+    const bool written = KeyValueStoreFile::replace(path, text.toStdString()).isEmpty();
     tellUser(written ? QStringLiteral("Local data backed up.")
                      : QStringLiteral("Could not write the backup file. Choose another folder and try again."));
 }

@@ -1,4 +1,5 @@
 #include "app_window/data_backup.h"
+#include "file_size_limit.h"
 #include "key_value_store.h"
 #include "orvel_app.h"
 #include "test_support.h"
@@ -85,6 +86,16 @@ TEST(DataBackupTest, BackupThenRestoreGivesTheDataBackAndRestartsTheScreens)
     const QByteArray saved = readFile(backup);
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(*DataBackup::read(saved), store->members());
+    const auto told = [&] { return app->navigation()->top()->findChild<TransientMessage *>()->text(); };
+    EXPECT_EQ(told(), "Local data backed up.");
+
+    // A disk that fills up halfway keeps the earlier backup whole, and says so.
+    {
+        const FileSizeLimit fullDisk(8);
+        runTask(app->backUpData());
+    }
+    EXPECT_EQ(readFile(backup), saved);
+    EXPECT_EQ(told(), "Could not write the backup file. Choose another folder and try again.");
 
     ASSERT_TRUE(runTask(store->setStringList(QStringLiteral("velmar.floor.workers.v1.2"), {"Changed"})));
     const QByteArray changedFile = readFile(KeyValueStore::filePath());
@@ -123,8 +134,7 @@ TEST(DataBackupTest, BackupThenRestoreGivesTheDataBackAndRestartsTheScreens)
     FileChooser::setChooserForTesting([&](const QString &, const QString &) { return backup; });
     runTask(app->restoreData());
     FileChooser::setChooserForTesting({});
-    EXPECT_EQ(app->navigation()->top()->findChild<TransientMessage *>()->text(),
-              "This file is not a Velmar data backup. Nothing was changed.");
+    EXPECT_EQ(told(), "This file is not a Velmar data backup. Nothing was changed.");
     EXPECT_EQ(store->getStringList(QStringLiteral("velmar.floor.workers.v1.2")), QStringList({"Ana", "Ben"}));
 
     QFile::remove(backup);

@@ -1,5 +1,6 @@
 #include "floor_editor_screen_fixture.h"
 
+#include "file_size_limit.h"
 #include "ui/file_chooser.h"
 
 #include <QFile>
@@ -241,6 +242,17 @@ TEST_F(FloorEditorScreenTest, ExportNeedsValidDimensionsAndSaysWhenTheFileCannot
     find<QToolButton>("floor-export")->click();
     EXPECT_EQ(message(), "Could not write the file. Choose another folder and try again.");
     EXPECT_FALSE(QFile::exists(file.path()));
+
+    // A disk that fills up halfway keeps the earlier export whole.
+    ChosenFile earlier(QStringLiteral("plan.json"));
+    earlier.write("{}");
+    editor->transientMessage()->dismiss();
+    {
+        const FileSizeLimit fullDisk(8);
+        find<QToolButton>("floor-export")->click();
+    }
+    EXPECT_EQ(message(), "Could not write the file. Choose another folder and try again.");
+    EXPECT_EQ(earlier.bytes(), "{}");
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "preview_alerts/preview_alerts_page.h"
 
+#include "file_size_limit.h"
 #include "key_value_store.h"
 #include "preview_alerts/preview_alert_card.h"
 #include "preview_alerts/preview_alert_csv.h"
@@ -344,6 +345,23 @@ TEST_F(PreviewAlertsPageTest, ExportsTheHistoryAsCsvToTheChosenFile)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), previewAlertsCsv(store->events()));
     EXPECT_EQ(page->findChild<TransientMessage *>()->text(), "Alert history exported.");
+
+    // A disk that fills up before the whole file is written keeps the old
+    // file as it was and says so.
+    written.close();
+    const QByteArray before = QByteArrayLiteral("an earlier export\n");
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write(before);
+    written.close();
+    {
+        const FileSizeLimit fullDisk(8);
+        button->click();
+    }
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
+    written.close();
+    EXPECT_EQ(page->findChild<TransientMessage *>()->text(),
+              "Could not write the file. Choose another folder and try again.");
 
     // A folder that cannot be written keeps nothing half-written and says so.
     answer = QDir(folder).filePath(QStringLiteral("missing/history.csv"));

@@ -6,6 +6,7 @@
 #include "floor_editor/floor_plan_area.h"
 #include "floor_editor/floor_plan_panel.h"
 #include "floor_editor/floor_plan_storage.h"
+#include "key_value_store_file.h"
 #include "ui/busy_indicator.h"
 #include "ui/file_chooser.h"
 #include "ui/glyph_icon.h"
@@ -15,7 +16,6 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -266,9 +266,9 @@ void FloorEditor::exportPlan()
         QStringLiteral("level-%1-floor-plan.json").arg(m_model.level()), QStringLiteral("JSON files (*.json)"));
     if (path.isEmpty())
         return;
-    const QByteArray text = QByteArray::fromStdString(m_model.document().stateUtf8());
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    // QSaveFile's commit() alone renames a file cut short by a full disk
+    // over the old one.
+    const bool written = KeyValueStoreFile::replace(path, m_model.document().stateUtf8()).isEmpty();
     showMessage(written ? QStringLiteral("Level %1 plan exported.").arg(m_model.level())
                         : QStringLiteral("Could not write the file. Choose another folder and try again."));
 }

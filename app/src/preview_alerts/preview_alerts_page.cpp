@@ -1,6 +1,7 @@
 #include "preview_alerts/preview_alerts_page.h"
 
 #include "key_value_store.h"
+#include "key_value_store_file.h"
 #include "preview_alerts/preview_alert_card.h"
 #include "preview_alerts/preview_alert_csv.h"
 #include "preview_alerts/preview_alert_picker.h"
@@ -16,7 +17,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -468,9 +468,10 @@ void PreviewAlertsPage::exportHistory()
                                                    QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
     const QByteArray csv = previewAlertsCsv(m_store->events());
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size() && file.commit();
+    // QSaveFile's commit() alone renames a file cut short by a full disk
+    // over the old one.
+    const bool written = KeyValueStoreFile::replace(path, csv.toStdString()).isEmpty();
     showMessage(written ? QStringLiteral("Alert history exported.")
                         : QStringLiteral("Could not write the file. Choose another folder and try again."));
 }
