@@ -11,8 +11,10 @@
 #include "first_frame_exit.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 int main(int argc, char **argv)
 {
@@ -24,8 +26,13 @@ int main(int argc, char **argv)
     application->setQuitOnLastWindowClosed(false);
     FirstFrameExit::installIfRequested();
     const QString icon = Engine::resolvePath(project.assetDirectory + QStringLiteral("/velmar-logo.png"));
-    if (QFileInfo::exists(icon))
-        QApplication::setWindowIcon(QIcon(icon));
+    // Read as the PNG it is: left to guess the format, the reader loads every
+    // image format plugin to ask each whether it knows the file.
+    QImageReader iconReader(icon, "png");
+    iconReader.setAutoDetectImageFormat(false);
+    const QImage iconImage = iconReader.read();
+    if (!iconImage.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(iconImage)));
 
     EngineWindow window(project);
     if (!window.createWindow(QStringLiteral("Velmar"), QPoint(10, 10), QSize(1280, 720)))

@@ -1,14 +1,14 @@
 #include "ui/plain_label.h"
 
 #include "ui/icon_glyphs.h"
+#include "ui/wrapping_label.h"
 
 #include <QLabel>
 
 QLabel *plainLabel(const QString &text, const char *role, const QFont &font, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new WrappingLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setText(text);
     label->setFont(font);
     if (role)

@@ -3,6 +3,7 @@
 #include "theme/orvel_theme.h"
 #include "ui/colour_chip.h"
 #include "ui/glyph_icon.h"
+#include "ui/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,9 +171,8 @@ QLabel *title(const QString &text, QWidget *parent, qreal size)
 
 QLabel *bodyText(const QString &text, QRgb colour, qreal size, QWidget *parent, int weight)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new WrappingLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setText(text);
     label->setFont(textFont(size, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colour)));

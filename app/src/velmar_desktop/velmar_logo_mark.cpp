@@ -4,6 +4,7 @@
 #include "ui/icon_glyphs.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -51,7 +52,11 @@ QPixmap VelmarLogoMark::tile(qreal devicePixelRatio)
     clip.addRoundedRect(QRectF(QPointF(0, 0), size), 8, 8);
     painter.setClipPath(clip);
     painter.fillPath(clip, Qt::white);
-    const QPixmap logo(QDir(assetDirectory()).filePath(QStringLiteral("velmar-logo.png")));
+    // Read as the PNG it is: left to guess the format, the reader loads every
+    // image format plugin to ask each whether it knows the file.
+    QImageReader reader(QDir(assetDirectory()).filePath(QStringLiteral("velmar-logo.png")), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap logo = QPixmap::fromImage(reader.read());
     if (!logo.isNull())
         painter.drawPixmap(QRectF(-18, -5, 80, 75.8), logo, QRectF(logo.rect()));
     return pixmap;
