@@ -22,10 +22,10 @@ public:
     // Cells of `cell` pixels over `bounds`; forgets every entry.
     void reset(const QRectF &bounds, qreal cell)
     {
-        m_origin = bounds.topLeft();
-        m_cell = cell;
-        m_columns = std::max(1, int(std::ceil(bounds.width() / cell)));
-        m_rows = std::max(1, int(std::ceil(bounds.height() / cell)));
+        m_origin = std::isfinite(bounds.x()) && std::isfinite(bounds.y()) ? bounds.topLeft() : QPointF(0, 0);
+        m_cell = cell > 0 && std::isfinite(cell) ? cell : 1;
+        m_columns = cellCount(bounds.width() / m_cell);
+        m_rows = cellCount(bounds.height() / m_cell);
         m_cells.assign(std::size_t(m_columns) * std::size_t(m_rows), {});
     }
 
@@ -84,16 +84,30 @@ public:
     }
 
 private:
-    int column(qreal x) const
+    // Beyond this many cells a side, the outer cells take the rest: a canvas
+    // of absurd size must not cost memory for cells nothing reaches.
+    static constexpr int maxCellsPerSide = 512;
+
+    static int cellCount(double extent)
     {
-        const double at = std::floor((x - m_origin.x()) / m_cell);
-        return int(std::clamp(at, 0.0, double(m_columns - 1)));
+        const double count = std::ceil(extent);
+        if (!(count >= 1)) // also NaN
+            return 1;
+        return int(std::min(count, double(maxCellsPerSide)));
     }
-    int row(qreal y) const
+
+    // The cell an edge at `at` cells from the origin lies in, clamped to the
+    // grid before any conversion (a huge or infinite edge would not fit an
+    // int). An undefined edge reaches as far as it can, so that the entry
+    // is filed, found and removed under the same cells.
+    static int cellAt(double at, int count, bool far)
     {
-        const double at = std::floor((y - m_origin.y()) / m_cell);
-        return int(std::clamp(at, 0.0, double(m_rows - 1)));
+        if (std::isnan(at))
+            return far ? count - 1 : 0;
+        return int(std::clamp(std::floor(at), 0.0, double(count - 1)));
     }
+    int column(qreal x, bool far) const { return cellAt((x - m_origin.x()) / m_cell, m_columns, far); }
+    int row(qreal y, bool far) const { return cellAt((y - m_origin.y()) / m_cell, m_rows, far); }
 
     // Calls `f` for each cell `rect` covers until it returns true.
     template<typename F>
@@ -101,10 +115,10 @@ private:
     {
         if (m_cells.empty() || rect.isNull())
             return;
-        const int left = column(rect.left());
-        const int right = column(rect.right());
-        const int top = row(rect.top());
-        const int bottom = row(rect.bottom());
+        const int left = column(rect.left(), false);
+        const int right = column(rect.right(), true);
+        const int top = row(rect.top(), false);
+        const int bottom = row(rect.bottom(), true);
         for (int y = top; y <= bottom; ++y) {
             for (int x = left; x <= right; ++x) {
                 if (f(m_cells[std::size_t(y) * std::size_t(m_columns) + std::size_t(x)]))
