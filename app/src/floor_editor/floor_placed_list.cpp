@@ -3,11 +3,28 @@
 #include "floor_editor/floor_placed_delegate.h"
 #include "ui/plain_text_tool_tip.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QToolTip>
+
+#include <algorithm>
+
+namespace {
+// From the top of one card to the top of the next: the gap is split
+// between the space above and below each card.
+constexpr int rowStride = FloorPlacedList::rowHeight + FloorPlacedList::rowGap;
+constexpr int cardInset = FloorPlacedList::rowGap / 2;
+
+int floorDiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+} // namespace
 
 FloorPlacedList::FloorPlacedList(QWidget *parent)
     : QListView(parent)
@@ -165,4 +182,172 @@ bool FloorPlacedList::viewportEvent(QEvent *event)
         }
     }
     return QListView::viewportEvent(event);
+}
+
+int FloorPlacedList::rowCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+QRect FloorPlacedList::rowRect(int row) const
+{
+    return QRect(cardInset - horizontalOffset(), cardInset + row * rowStride - verticalOffset(),
+                 std::max(0, viewport()->width() - 2 * cardInset), rowHeight);
+}
+
+int FloorPlacedList::rowAtY(int y) const
+{
+    const int at = y + verticalOffset() - cardInset;
+    const int row = floorDiv(at, rowStride);
+    if (row < 0 || row >= rowCount() || at - row * rowStride >= rowHeight)
+        return -1;
+    return row;
+}
+
+QRect FloorPlacedList::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn())
+        return {};
+    return rowRect(index.row());
+}
+
+QModelIndex FloorPlacedList::indexAt(const QPoint &point) const
+{
+    const int row = rowAtY(point.y());
+    if (row < 0 || !rowRect(row).contains(point))
+        return {};
+    return model()->index(row, modelColumn(), rootIndex());
+}
+
+void FloorPlacedList::scrollTo(const QModelIndex &, ScrollHint)
+{
+    // The list never scrolls: the panel around it does (showRow()).
+}
+
+void FloorPlacedList::doItemsLayout()
+{
+    // Nothing to lay out: rows are placed by their numbers.
+    QAbstractItemView::doItemsLayout();
+}
+
+void FloorPlacedList::updateGeometries()
+{
+    QAbstractItemView::updateGeometries();
+}
+
+void FloorPlacedList::paintEvent(QPaintEvent *event)
+{
+    const int count = rowCount();
+    if (count == 0)
+        return;
+    const QRect exposed = event->rect();
+    const int first = std::max(0, floorDiv(exposed.top() + verticalOffset() - cardInset, rowStride));
+    const int last = std::min(count - 1, floorDiv(exposed.bottom() + verticalOffset() - cardInset, rowStride));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QItemSelectionModel *selections = selectionModel();
+    QPainter painter(viewport());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+        option.rect = rowRect(row);
+        if (!option.rect.intersects(exposed))
+            continue;
+        option.state = state;
+        if (selections && selections->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (!(model()->flags(index) & Qt::ItemIsEnabled))
+            option.state &= ~QStyle::State_Enabled;
+        if (focus && current == index)
+            option.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+QModelIndex FloorPlacedList::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int count = rowCount();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, modelColumn(), rootIndex());
+    int row = current.row();
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        row = std::max(0, row - 1);
+        break;
+    case MoveDown:
+    case MoveNext:
+        row = std::min(count - 1, row + 1);
+        break;
+    case MoveHome:
+    case MovePageUp:
+        // The list is as tall as its rows: a page is all of them.
+        row = 0;
+        break;
+    case MoveEnd:
+    case MovePageDown:
+        row = count - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model()->index(row, modelColumn(), rootIndex());
+}
+
+void FloorPlacedList::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!selectionModel() || !model())
+        return;
+    // The rows under the rectangle's corners (a click gives a rectangle
+    // from the pressed row's centre to the pointer); one row alone keeps to
+    // the one under the pointer.
+    const QModelIndex from = indexAt(rect.topLeft());
+    const QModelIndex to = indexAt(rect.bottomRight());
+    QItemSelection selection;
+    if (selectionMode() == SingleSelection || !from.isValid() || !to.isValid()) {
+        const QModelIndex one = to.isValid() ? to : from;
+        if (one.isValid())
+            selection.select(one, one);
+    } else {
+        selection.select(model()->index(std::min(from.row(), to.row()), modelColumn(), rootIndex()),
+                         model()->index(std::max(from.row(), to.row()), modelColumn(), rootIndex()));
+    }
+    selectionModel()->select(selection, command);
+}
+
+void FloorPlacedList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // As the list view tells, with the row number for the child: its own
+    // count of visible rows would need its layout.
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void FloorPlacedList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (QAccessible::isActive()) {
+        const QModelIndex added = selected.indexes().value(0);
+        if (added.isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionAdd);
+            event.setChild(added.row());
+            QAccessible::updateAccessibility(&event);
+        }
+        const QModelIndex removed = deselected.indexes().value(0);
+        if (removed.isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionRemove);
+            event.setChild(removed.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
