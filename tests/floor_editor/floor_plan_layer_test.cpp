@@ -123,6 +123,15 @@ TEST(FloorPlanLayer, PartialRedrawsMatchAFreshPaint)
                  model.moveItem(1, {0.32, 0.52});
                  hidden = -1;
              }},
+            // Discs piled over each other, as on a crowded plan: each part
+            // drawn again holds pieces of discs reaching in from outside it.
+            {"a pile of discs", [&] {
+                 for (int i = 0; i < 8; ++i)
+                     model.addItem(QStringLiteral("Pile %1").arg(i), i % 2 ? "Lift" : "Cable",
+                                   {0.1 + 0.013 * i, 0.84 + 0.011 * (i % 3)});
+             }},
+            {"a disc inside the pile nudged", [&] { model.moveItem(9, {0.147, 0.853}); }},
+            {"a disc under the others removed", [&] { model.removeItem(7); }},
         };
         for (const auto &[what, step] : steps) {
             const int partial = layer.partialPaints();

@@ -481,6 +481,16 @@ void FloorPlanLayer::copyPart(const QImage &from, QImage &to, const QRect &part)
                     std::size_t(part.width()) * 4);
 }
 
+void FloorPlanLayer::clipTo(QPainter &painter, const QRect &part) const
+{
+    // Only the part is copied out, so nothing needs drawing past it: in a
+    // dense plan most of each disc copied in lies outside. A clip on whole
+    // device pixels leaves the discs' and names' pixels inside as they
+    // would be without it (not the zones': their fill takes another way
+    // under a clip, so the ground is drawn unclipped).
+    painter.setClipRect(QRectF(QPointF(part.topLeft()) / m_ratio, QSizeF(part.size()) / m_ratio));
+}
+
 void FloorPlanLayer::paintGround(const QRect &part)
 {
     QList<FloorZone> zones;
@@ -524,6 +534,7 @@ void FloorPlanLayer::paintTop(const QRect &part)
         const QList<FloorZone> noZones;
         const QList<QPointF> noCorners;
         QPainter painter(&m_scratch);
+        clipTo(painter, part);
         painter.translate(m_canvas.topLeft());
         FloorPainter plan(items, noZones, noCorners);
         plan.setBandCount(1);

@@ -30,6 +30,8 @@
 #include <QRect>
 #include <QRectF>
 
+class QPainter;
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -121,6 +123,7 @@ private:
     QList<Element *> shapesIn(const QRectF &rect, bool zones);
     void paintAll();
     void paintParts();
+    void clipTo(QPainter &painter, const QRect &part) const;
     void paintGround(const QRect &part);
     void paintTop(const QRect &part);
 
