@@ -270,9 +270,12 @@ TEST_F(PreviewAlertStoreTest, DisposeDuringASaveWritesButAdoptsNothing)
     auto store = loadedStore(std::chrono::milliseconds(30));
     int notifications = 0;
     QObject::connect(store.get(), &PreviewAlertStore::changed, [&] { ++notifications; });
+    // Else a fast disk can finish the save before the store is disposed.
+    auto held = runTask(KeyValueStore::open())->holdWritesForTesting();
     auto saving = store->simulate(PreviewAlertType::cable, 3, "Late", "");
     EXPECT_EQ(notifications, 1);
     store->dispose();
+    held.reset();
     runTask(std::move(saving));
 
     EXPECT_TRUE(store->events().isEmpty());
