@@ -83,6 +83,17 @@ TEST(SystemProxy, ReadsTheUsualEnvironmentLikeCurl)
         {"https://10.1.2.3/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "10.0.0.0/8"}}, ""},
         {"https://10.1.2.3/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "10.1.2.4"}}, "http://p1:1"},
         {"https://[::1]:8443/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "::1"}}, ""},
+        // Addresses and subnets, IPv4 and IPv6, compared as addresses.
+        {"https://10.1.2.3/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "10.1.2.0/24"}}, ""},
+        {"https://10.1.2.3/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "10.1.3.0/24, 10.1.2.3/33"}}, "http://p1:1"},
+        {"https://10.1.2.3/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "0.0.0.0/0"}}, ""},
+        {"https://[fd00:0:0:0::5]/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "[fd00::5]"}}, ""},
+        {"https://[fd00::5]/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "fd00::/15"}}, ""},
+        {"https://[fd01::5]/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "fd00::/15"}}, ""},
+        {"https://[fd01::5]/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "fd00::/16"}}, "http://p1:1"},
+        {"https://[::ffff:10.1.2.3]/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "::ffff:10.1.0.0/112"}}, ""},
+        {"https://[::1]/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "::2, 0.0.0.1, ::1::, 1.2.3"}}, "http://p1:1"},
+        {"https://10.1.2.3/", {{"https_proxy", "http://p1:1"}, {"no_proxy", "::/0, 10.1.2.03, 10.1.2.3.4"}}, "http://p1:1"},
     };
     for (const auto &c : cases) {
         const auto environment = [&c](const char *name) {

@@ -1,6 +1,8 @@
 #include "single_instance/single_instance.h"
 
 #include "key_value_store.h"
+#include "single_instance/instance_lock.h"
+#include "single_instance/unix_local_server.h"
 #include "orvel_app.h"
 #include "test_support.h"
 
@@ -196,4 +198,34 @@ TEST(SingleInstance, RunningCopyIgnoresMessagesThatAreNotArguments)
     EXPECT_EQ(runTask(SingleInstance::claim(folder.path(), {"x"})), SingleInstance::Claim::First);
     EXPECT_EQ(activated.size(), 1);
     SingleInstance::releaseForTesting();
+}
+
+// The lock is held until its holder goes, and only one holder at a time has
+// it; the running copy's socket is its user's alone.
+TEST(SingleInstance, LockAndSocketAreTheRunningCopysAlone)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QString::fromLatin1(SingleInstance::lockFileName));
+    {
+        InstanceLock first(path);
+        ASSERT_EQ(first.tryLock(), InstanceLock::Outcome::Taken);
+        InstanceLock second(path);
+        EXPECT_EQ(second.tryLock(), InstanceLock::Outcome::Held);
+        EXPECT_EQ(second.tryLock(), InstanceLock::Outcome::Held);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path)); // a normal end leaves no lock behind
+    InstanceLock next(path);
+    EXPECT_EQ(next.tryLock(), InstanceLock::Outcome::Taken);
+    EXPECT_EQ(InstanceLock(QDir(folder.path()).filePath(QStringLiteral("missing/lock"))).tryLock(),
+              InstanceLock::Outcome::Failed);
+
+    QTemporaryDir running;
+    ASSERT_EQ(runTask(SingleInstance::claim(running.path(), {})), SingleInstance::Claim::First);
+    const QFileInfo socket(UnixLocalServer::socketPath(SingleInstance::serverName(running.path())));
+    ASSERT_TRUE(socket.exists());
+    EXPECT_EQ(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    SingleInstance::releaseForTesting();
+    EXPECT_FALSE(QFileInfo::exists(socket.filePath()));
 }

@@ -1,6 +1,8 @@
 #include "single_instance/single_instance.h"
 
 #include "json_nesting/json_nesting.h"
+#include "single_instance/instance_lock.h"
+#include "single_instance/local_channel.h"
 #include "ui/signal_awaiter.h"
 
 #include <QCoreApplication>
@@ -9,11 +11,9 @@
 #include <QDebug>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
 #include <QPointer>
 #include <QTimer>
+
 
 #include <nlohmann/json.hpp>
 
@@ -68,14 +68,14 @@ public:
     Handover(const QString &name, const QByteArray &message, int milliseconds)
         : m_message(message)
     {
-        connect(&m_socket, &QLocalSocket::connected, this, [this] { m_socket.write(m_message); });
-        connect(&m_socket, &QLocalSocket::readyRead, this, [this] {
+        connect(&m_socket, &LocalSocket::connected, this, [this] { m_socket.write(m_message); });
+        connect(&m_socket, &LocalSocket::readyRead, this, [this] {
             m_answer += m_socket.readAll();
             if (m_answer.contains('\n'))
                 finish(m_answer.startsWith("ok\n"));
         });
-        connect(&m_socket, &QLocalSocket::errorOccurred, this, [this] { finish(false); });
-        connect(&m_socket, &QLocalSocket::disconnected, this, [this] { finish(false); });
+        connect(&m_socket, &LocalSocket::errorOccurred, this, [this] { finish(false); });
+        connect(&m_socket, &LocalSocket::disconnected, this, [this] { finish(false); });
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] { finish(false); });
         m_deadline.start(milliseconds);
@@ -96,7 +96,7 @@ private:
         QMetaObject::invokeMethod(this, [this, answered] { emit done(answered); }, Qt::QueuedConnection);
     }
 
-    QLocalSocket m_socket;
+    LocalSocket m_socket;
     QTimer m_deadline;
     QByteArray m_message;
     QByteArray m_answer;
@@ -112,12 +112,11 @@ QCoro::Task<bool> handOver(QString name, QByteArray message, int milliseconds)
 
 // Listens under `name`. A socket left by a copy that crashed is removed
 // first: whoever holds the lock owns the name.
-QLocalServer *listen(const QString &name)
+LocalServer *listen(const QString &name)
 {
-    auto *server = new QLocalServer;
-    server->setSocketOptions(QLocalServer::UserAccessOption);
+    LocalServer *server = newUserOnlyServer();
     if (!server->listen(name)) {
-        QLocalServer::removeServer(name);
+        LocalServer::removeServer(name);
         if (!server->listen(name)) {
             qDebug().noquote() << "Unable to listen for later starts:" << server->errorString();
             delete server;
@@ -147,21 +146,20 @@ QCoro::Task<SingleInstance::Claim> SingleInstance::claim(QString folder, QString
         co_return Claim::First;
     }
 
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QString::fromLatin1(lockFileName)));
-    // Stale only when its process is gone, however long it has been running.
-    lock->setStaleLockTime(0);
+    auto lock = std::make_unique<InstanceLock>(QDir(folder).filePath(QString::fromLatin1(lockFileName)));
     const QString name = serverName(folder);
     const QByteArray message = encodeArguments(arguments);
     const QDeadlineTimer deadline(handoverMilliseconds);
     for (;;) {
-        if (lock->tryLock(0)) {
+        const InstanceLock::Outcome outcome = lock->tryLock();
+        if (outcome == InstanceLock::Outcome::Taken) {
             s_current = new SingleInstance(std::move(lock), listen(name));
             // A program that ends normally leaves no lock behind.
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                              QCoreApplication::instance(), [] { delete std::exchange(s_current, nullptr); });
             co_return Claim::First;
         }
-        if (lock->error() != QLockFile::LockFailedError) {
+        if (outcome == InstanceLock::Outcome::Failed) {
             qDebug().noquote() << "Unable to make sure only one copy runs: the lock file cannot be made.";
             co_return Claim::First;
         }
@@ -189,26 +187,31 @@ void SingleInstance::releaseForTesting()
     s_claimed = false;
 }
 
-SingleInstance::SingleInstance(std::unique_ptr<QLockFile> lock, QLocalServer *server)
+SingleInstance::SingleInstance(std::unique_ptr<InstanceLock> lock, LocalServer *server)
     : m_lock(std::move(lock))
     , m_server(server)
 {
     if (m_server) {
         m_server->setParent(this);
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+        connect(m_server, &LocalServer::newConnection, this, &SingleInstance::accept);
     }
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // The name goes before the lock: a copy that takes the lock next listens
+    // under the same name.
+    delete std::exchange(m_server, nullptr);
+}
 
 void SingleInstance::accept()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+    while (LocalSocket *socket = m_server->nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &LocalSocket::disconnected, socket, &QObject::deleteLater);
         // A client that never finishes its message is dropped.
         QTimer::singleShot(connectionMilliseconds, socket, [socket] { socket->abort(); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+        connect(socket, &LocalSocket::readyRead, this, [this, socket, buffer] {
             *buffer += socket->readAll();
             const qsizetype end = buffer->indexOf('\n');
             if (end < 0) {

@@ -4,7 +4,9 @@
 // overwrite each other's store. The first start holds a lock file in the data
 // folder and listens on a local socket; a later start hands its arguments to
 // it over that socket and ends, and the running copy brings its window to
-// the front. A lock left by a copy that crashed is taken over.
+// the front. A lock left by a copy that crashed is taken over. On Linux the
+// channel is a socket of our own (UnixLocalServer), so that Qt Network is not
+// loaded at every start; on Windows QLocalServer's named pipe.
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -13,8 +15,14 @@
 
 #include <memory>
 
+class InstanceLock;
+#ifdef Q_OS_WIN
 class QLocalServer;
-class QLockFile;
+using LocalServer = QLocalServer;
+#else
+class UnixLocalServer;
+using LocalServer = UnixLocalServer;
+#endif
 
 class SingleInstance final : public QObject
 {
@@ -51,11 +59,11 @@ signals:
     void activated(const QStringList &arguments);
 
 private:
-    SingleInstance(std::unique_ptr<QLockFile> lock, QLocalServer *server);
+    SingleInstance(std::unique_ptr<InstanceLock> lock, LocalServer *server);
     ~SingleInstance() override;
 
     void accept();
 
-    std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    std::unique_ptr<InstanceLock> m_lock;
+    LocalServer *m_server = nullptr;
 };

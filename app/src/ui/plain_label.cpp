@@ -1,14 +1,15 @@
 #include "ui/plain_label.h"
 
 #include "ui/icon_glyphs.h"
-#include "ui/wrapping_label.h"
+#include "ui/text_label.h"
 
 #include <QLabel>
 
 QLabel *plainLabel(const QString &text, const char *role, const QFont &font, QWidget *parent)
 {
-    auto *label = new WrappingLabel(parent);
+    auto *label = new TextLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     label->setText(text);
     label->setFont(font);
     if (role)

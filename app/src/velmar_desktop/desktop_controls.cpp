@@ -3,7 +3,7 @@
 #include "theme/orvel_theme.h"
 #include "ui/colour_chip.h"
 #include "ui/glyph_icon.h"
-#include "ui/wrapping_label.h"
+#include "ui/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -154,7 +154,7 @@ QToolButton *icon(Glyph glyph, const QString &accessibleName, QWidget *parent)
 
 QLabel *caption(const QString &text, QWidget *parent, qreal size)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new TextLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     QFont font = textFont(size, 700);
@@ -171,8 +171,9 @@ QLabel *title(const QString &text, QWidget *parent, qreal size)
 
 QLabel *bodyText(const QString &text, QRgb colour, qreal size, QWidget *parent, int weight)
 {
-    auto *label = new WrappingLabel(parent);
+    auto *label = new TextLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     label->setText(text);
     label->setFont(textFont(size, weight));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colour)));

@@ -3,6 +3,7 @@
 #include "ui/badge.h"
 #include "ui/colour_chip.h"
 #include "ui/glyph_icon.h"
+#include "ui/text_label.h"
 #include "velmar_desktop/desktop_controls.h"
 #include "velmar_desktop/velmar_logo_mark.h"
 
@@ -28,9 +29,10 @@ DesktopHeader::DesktopHeader(QWidget *parent)
     connect(m_logo, &VelmarLogoMark::activated, this, &DesktopHeader::demonstrationRequested);
     row->addWidget(m_logo);
 
-    auto *name = new QLabel(QStringLiteral("VELMAR"), this);
+    auto *name = new TextLabel(this);
     name->setObjectName(QStringLiteral("desktop-title"));
     name->setTextFormat(Qt::PlainText);
+    name->setText(QStringLiteral("VELMAR"));
     QFont nameFont = textFont(24, 700);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     name->setFont(nameFont);
