@@ -1,7 +1,8 @@
 // The workforce screen loading a large site in the running app: a local HTTP
-// server answers the snapshot, the screen is shown (offscreen), and a probe
-// on the UI thread measures the longest time the thread did not get back to
-// its event loop (nothing painted, no input taken) while a load ran. Then
+// server, a program of its own, answers the snapshot, the screen is shown
+// (offscreen), and a probe on the UI thread measures the longest time the
+// thread did not get back to its event loop (nothing painted, no input
+// taken) while a load ran. Then
 // the heap the screen holds after a load, against the size of the reply, and
 // what one more refresh adds.
 //
@@ -13,7 +14,8 @@
 //
 // Sizes in percent of 10,000 people and 100,000 assignments: 35, 50, 70 and
 // 100 are 3,500, 5,000, 7,000 and 10,000 people. A second argument confines
-// the process to that many processors, as on a small machine.
+// the process to that many processors, as on a small machine (the server,
+// as a site's, is not on them).
 
 #include "api_client/orvel_api_client.h"
 #include "support/workforce_site.h"
@@ -23,12 +25,12 @@
 #include "workforce_management/workforce_management_page.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QProcess>
 #include <QThreadPool>
 #include <QDir>
 #include <QTimer>
@@ -38,38 +40,48 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 
 namespace {
 
-// Serves one fixed workforce reply from its own thread.
+// Serves the snapshot of a site of `percent` from a program of its own, as a
+// site's server runs apart from the application. A server thread in this
+// process copied the whole reply into this process's heap for every request
+// and freed it again, and ran on the processors the application was
+// confined to, during the very load it served.
 class SnapshotServer
 {
 public:
-    explicit SnapshotServer(std::string reply)
-        : m_reply(std::move(reply))
+    explicit SnapshotServer(int percent)
     {
-        m_server.Get(R"(/api/site-controls/.*/workforce)", [this](const httplib::Request &, httplib::Response &response) {
-            response.set_content(m_reply, "application/json");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::yield();
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(SNAPSHOT_SERVER_BINARY), {QString::number(percent)});
+        QByteArray out;
+        while (!out.contains('\n') && m_process.waitForReadyRead(60000))
+            out += m_process.readAllStandardOutput();
+        const QList<QByteArray> fields = out.trimmed().split(' ');
+        if (fields.size() == 2) {
+            m_port = fields[0].toInt();
+            m_replyBytes = fields[1].toLongLong();
+        }
     }
     ~SnapshotServer()
     {
-        m_server.stop();
-        m_thread.join();
+        // Its input closing ends it.
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
     }
+    bool serving() const { return m_port > 0; }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    qint64 replyBytes() const { return m_replyBytes; }
 
 private:
-    std::string m_reply;
-    httplib::Server m_server;
+    QProcess m_process;
     int m_port = 0;
-    std::thread m_thread;
+    qint64 m_replyBytes = 0;
 };
 
 qint64 threadCpuNs()
@@ -177,14 +189,21 @@ void runLoad(WorkforceManagementPage *page)
 }
 
 // Once work handed to other threads, such as freeing an old directory, is
-// done.
+// done. The pools keep their threads, as the running application's do
+// between loads: QThreadPool::waitForDone() ends them all, and their exits
+// (each hands its share of the heap back to the system under the
+// allocator's locks) ran into the next first load, whose paints wait for
+// the application's pool (Qt splits large fills over it) and so for new
+// pool threads held up behind those exits.
 void settle()
 {
     for (int pass = 0; pass < 2; ++pass) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        QThreadPool::globalInstance()->waitForDone();
-        workforceWorkerPool()->waitForDone();
+        for (QThreadPool *pool : {QThreadPool::globalInstance(), workforceWorkerPool()}) {
+            while (pool->activeThreadCount() > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
 }
 
@@ -250,9 +269,12 @@ struct ShownWindow
 void BM_WorkforceLoadInTheApp(benchmark::State &state)
 {
     const SiteSize size = sizeFor(int(state.range(0)));
+    SnapshotServer server(int(state.range(0)));
+    if (!server.serving()) {
+        state.SkipWithError("the snapshot server did not start");
+        return;
+    }
     const ConfinedToCores confined(int(state.range(1)));
-    const std::string reply = snapshotOf(size).dump();
-    SnapshotServer server(reply);
     ShownWindow window(server.url());
     // Fonts, glyphs and styles the process makes once, not per screen.
     window.open();
@@ -294,7 +316,7 @@ void BM_WorkforceLoadInTheApp(benchmark::State &state)
         window.closePage();
     }
     state.counters["people"] = size.people;
-    state.counters["reply_MB"] = double(reply.size()) / 1e6;
+    state.counters["reply_MB"] = double(server.replyBytes()) / 1e6;
     state.counters["first_load_stall_ms"] = firstLoad;
     state.counters["reload_stall_ms"] = reload;
     state.counters["longest_ui_work_ms"] = work;
@@ -304,8 +326,12 @@ void BM_WorkforceLoadInTheApp(benchmark::State &state)
 void BM_WorkforceScreenMemory(benchmark::State &state)
 {
     const SiteSize size = sizeFor(int(state.range(0)));
-    const std::string reply = snapshotOf(size).dump();
-    SnapshotServer server(reply);
+    SnapshotServer server(int(state.range(0)));
+    if (!server.serving()) {
+        state.SkipWithError("the snapshot server did not start");
+        return;
+    }
+    const double reply = double(server.replyBytes());
     double held = 0;
     double growth = 0;
     for (auto _ : state) {
@@ -320,9 +346,9 @@ void BM_WorkforceScreenMemory(benchmark::State &state)
         growth = refreshed - loaded;
     }
     state.counters["people"] = size.people;
-    state.counters["reply_MB"] = double(reply.size()) / 1e6;
+    state.counters["reply_MB"] = reply / 1e6;
     state.counters["held_MB"] = held / 1e6;
-    state.counters["held_x_reply"] = held / double(reply.size());
+    state.counters["held_x_reply"] = held / reply;
     state.counters["refresh_growth_MB"] = growth / 1e6;
 }
 
