@@ -73,6 +73,10 @@ QCoro::Task<> startOrvel(QPointer<QWidget> view, QStringList arguments)
         co_return;
     }
 
+    // The store is read on a worker thread meanwhile: one that cannot be read
+    // is treated as absent; the server URL is then the default.
+    QCoro::Task<KeyValueStore *> opening = KeyValueStore::openOrNull();
+
     // Step 1: the platform services. A failure is reported and startup goes on.
     if (!ensureAppFonts())
         qDebug().noquote() << "Unable to register the application fonts.";
@@ -81,9 +85,8 @@ QCoro::Task<> startOrvel(QPointer<QWidget> view, QStringList arguments)
     // the pinned-address factory.
     installPravixHttpOverrides();
 
-    // Step 3: the store. One that cannot be read is treated as absent; the
-    // server URL is then the default.
-    KeyValueStore *store = co_await KeyValueStore::openOrNull();
+    // Step 3: the store.
+    KeyValueStore *store = co_await opening;
 
     // Step 4: the server URL. The first start's seeding writes go on while
     // the user interface is built: it needs only the URL, which is in the

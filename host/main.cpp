@@ -9,6 +9,7 @@
 #include "engine_platform.h"
 #include "engine_window.h"
 #include "first_frame_exit.h"
+#include "font_config_warm_up.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,6 +19,7 @@
 
 int main(int argc, char **argv)
 {
+    FontConfigWarmUp fontConfig;
     EngineProject project = EngineProject::fromBaseDirectory(QStringLiteral("data"));
     project.entryArguments = entryArgumentsFromArgv(argc, argv);
 
@@ -34,6 +36,8 @@ int main(int argc, char **argv)
     if (!iconImage.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(iconImage)));
 
+    // The application lays out its first texts while the window is made.
+    fontConfig.wait();
     EngineWindow window(project);
     if (!window.createWindow(QStringLiteral("Velmar"), QPoint(10, 10), QSize(1280, 720)))
         return 1;
