@@ -1,6 +1,7 @@
 #include "floor_editor/floor_painter.h"
 
 #include "floor_editor/asset_kind.h"
+#include "floor_editor/floor_zone_raster.h"
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -37,6 +38,16 @@ bool drawsOnImagePixels(QPainter &painter)
            && device->devType() == QInternal::Image && transform.type() <= QTransform::TxScale
            && transform.m11() > 0 && transform.m11() == transform.m22() && transform.m11() <= 8
            && !painter.hasClipping();
+}
+
+// Zones can be drawn straight into the image's pixels by FloorZoneRaster:
+// an image it draws on, with nothing QPainter would add to a fill.
+bool drawsZonesOnPixels(QPainter &painter)
+{
+    return drawsOnImagePixels(painter)
+           && static_cast<const QImage *>(painter.device())->format() == QImage::Format_ARGB32_Premultiplied
+           && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver
+           && painter.testRenderHint(QPainter::Antialiasing);
 }
 
 // Runs `draw` with the world transform set so that coordinates are the
@@ -469,6 +480,11 @@ void FloorPainter::paintZones(QPainter &painter, const QSizeF &size) const
                               : QRectF();
     FloorTintFill tint(painter);
     FloorDotSprites dots(painter, cornerRadius);
+    std::optional<FloorZoneRaster> raster;
+    if (drawsZonesOnPixels(painter)) {
+        auto *image = static_cast<QImage *>(painter.device());
+        raster.emplace(*image, 0, image->height());
+    }
     for (const FloorZone &zone : m_zones) {
         const auto &corners = zone.points();
         if (!corners)
@@ -480,7 +496,7 @@ void FloorPainter::paintZones(QPainter &painter, const QSizeF &size) const
                 continue;
         }
         paintZone(painter, size, *corners, QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor), &tint,
-                  dots);
+                  dots, raster ? &*raster : nullptr);
     }
 }
 
@@ -489,6 +505,7 @@ void FloorPainter::paintZonesInBands(QPainter &painter, const QSizeF &size, int 
     const QTransform device = painter.deviceTransform();
     const QSize image = static_cast<const QImage *>(painter.device())->size();
     const qreal margin = zoneReach(device);
+    const bool rasterUsable = drawsZonesOnPixels(painter);
     QList<Reach> reaches;
     reaches.reserve(m_zones.size());
     for (qsizetype i = 0; i < m_zones.size(); ++i) {
@@ -506,10 +523,13 @@ void FloorPainter::paintZonesInBands(QPainter &painter, const QSizeF &size, int 
     drawInBands(painter, bands, reaches, [&](QPainter &part, const QRect &kept, const QList<qsizetype> &zones) {
         FloorTintFill tint(part, QRect(QPoint(0, 0), image), kept);
         FloorDotSprites dots(part, cornerRadius);
+        std::optional<FloorZoneRaster> raster;
+        if (rasterUsable)
+            raster.emplace(*static_cast<QImage *>(part.device()), kept.top(), kept.bottom() + 1);
         for (const qsizetype index : zones) {
             const FloorZone &zone = m_zones[index];
             paintZone(part, size, *zone.points(), QColor::fromRgba(zone.isNoGo() ? noGoZoneColor : zoneColor), &tint,
-                      dots);
+                      dots, raster ? &*raster : nullptr);
         }
     });
 }
@@ -623,7 +643,7 @@ void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
 }
 
 void FloorPainter::paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners,
-                             QColor color, FloorTintFill *fill, FloorDotSprites &dots) const
+                             QColor color, FloorTintFill *fill, FloorDotSprites &dots, FloorZoneRaster *raster) const
 {
     const bool closed = fill != nullptr;
     if (corners.isEmpty())
@@ -636,8 +656,19 @@ void FloorPainter::paintZone(QPainter &painter, const QSizeF &size, const QList<
     points.reserve(corners.size());
     for (const QPointF &corner : corners)
         points.append(at(size, corner));
-    if (closed)
+    if (closed && raster) {
+        const QTransform device = painter.deviceTransform();
+        QList<QPointF> devicePoints;
+        devicePoints.reserve(points.size());
+        for (const QPointF &point : points)
+            devicePoints.append(device.map(point));
+        if (FloorZoneRaster::accepts(devicePoints.constData(), devicePoints.size()))
+            raster->tint(devicePoints.constData(), devicePoints.size(), color.rgba());
+        else
+            fill->fill(painter, points, color);
+    } else if (closed) {
         fill->fill(painter, points, color);
+    }
     // The edges as separate segments rasterise at less than half the cost of
     // a stroked path; every join lies under a corner dot, so the join style
     // never shows.

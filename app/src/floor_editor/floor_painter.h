@@ -18,6 +18,7 @@
 
 class FloorDotSprites;
 class FloorTintFill;
+class FloorZoneRaster;
 class QPainter;
 
 class FloorPainter final
@@ -67,9 +68,10 @@ private:
     int bandCount(QPainter &painter, bool many) const;
     void paintZones(QPainter &painter, const QSizeF &size) const;
     void paintZonesInBands(QPainter &painter, const QSizeF &size, int bands) const;
-    // Closed and filled when given a fill.
+    // Closed and filled when given a fill; the fill laid on by `raster`
+    // where given and the zone lies where it draws.
     void paintZone(QPainter &painter, const QSizeF &size, const QList<QPointF> &corners, QColor color,
-                   FloorTintFill *fill, FloorDotSprites &dots) const;
+                   FloorTintFill *fill, FloorDotSprites &dots, FloorZoneRaster *raster = nullptr) const;
 
     const QList<FloorItem> &m_items;
     const QList<FloorZone> &m_zones;
