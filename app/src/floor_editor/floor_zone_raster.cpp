@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -36,9 +39,47 @@ Layer layerFor(quint32 color, int coverage)
     return {over, 255 - (over >> 24)};
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at a time where the processor has AVX2; the same sums.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+__attribute__((target("avx2"), always_inline)) inline __m256i scaleWide(__m256i v, __m256i keep, __m256i half)
+{
+    v = _mm256_mullo_epi16(v, keep);
+    v = _mm256_add_epi16(v, _mm256_add_epi16(_mm256_srli_epi16(v, 8), half));
+    return _mm256_srli_epi16(v, 8);
+}
+#pragma GCC diagnostic pop
+
+__attribute__((target("avx2"))) int layRunWide(quint32 *pixels, int count, Layer layer)
+{
+    const __m256i keep = _mm256_set1_epi16(short(layer.keep));
+    const __m256i over = _mm256_set1_epi32(int(layer.over));
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i));
+        // Unpacking and packing work within each 128-bit lane alike, so the
+        // pixels stay in their places.
+        const __m256i low = scaleWide(_mm256_unpacklo_epi8(under, zero), keep, half);
+        const __m256i high = scaleWide(_mm256_unpackhi_epi8(under, zero), keep, half);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixels + i),
+                            _mm256_add_epi8(_mm256_packus_epi16(low, high), over));
+    }
+    return i;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void layRun(quint32 *pixels, int count, Layer layer)
 {
     int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (count >= 8 && hasAvx2)
+        i = layRunWide(pixels, count, layer);
+#endif
 #if defined(__SSE2__)
     const __m128i keep = _mm_set1_epi16(short(layer.keep));
     const __m128i over = _mm_set1_epi32(int(layer.over));
@@ -288,15 +329,23 @@ void FloorZoneRaster::tint(const QPointF *points, qsizetype count, QRgb color)
 
 void FloorZoneRaster::fill(QRgb color)
 {
-    // The layer for each coverage, worked out when first needed.
-    Layer layers[256];
-    bool known[256] = {};
-    const auto layerAt = [&](int coverage) -> const Layer & {
-        if (!known[coverage]) {
-            layers[coverage] = layerFor(color, coverage);
-            known[coverage] = true;
+    // The layer for each coverage, kept for the colours drawn (a plan has
+    // two).
+    auto found = std::find_if(m_layers.begin(), m_layers.end(),
+                              [&](const std::pair<QRgb, std::vector<quint64>> &c) { return c.first == color; });
+    if (found == m_layers.end()) {
+        std::vector<quint64> layers(256);
+        for (int coverage = 0; coverage < 256; ++coverage) {
+            const Layer layer = layerFor(color, coverage);
+            layers[std::size_t(coverage)] = quint64(layer.over) | quint64(layer.keep) << 32;
         }
-        return layers[coverage];
+        m_layers.emplace_back(color, std::move(layers));
+        found = m_layers.end() - 1;
+    }
+    const quint64 *layers = found->second.data();
+    const auto layerAt = [&](int coverage) {
+        const quint64 layer = layers[coverage];
+        return Layer{quint32(layer), quint32(layer >> 32)};
     };
     for (int row = m_firstRow; row <= m_lastRow; ++row) {
         std::vector<Cell> &cells = m_rows[std::size_t(row - m_top)];
@@ -331,7 +380,7 @@ void FloorZoneRaster::fill(QRgb color)
                 }
                 const int coverage = coverageOf(qint64(sum + cover) * 2 * step - area);
                 if (coverage > 0) {
-                    const Layer &layer = layerAt(coverage);
+                    const Layer layer = layerAt(coverage);
                     pixels[x] = layer.over + byteMul(pixels[x], layer.keep);
                 }
                 next = x + 1;

@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QRgb>
 
+#include <utility>
 #include <vector>
 
 class FloorZoneRaster final
@@ -65,4 +66,6 @@ private:
     std::vector<std::vector<Cell>> m_rows;
     int m_firstRow = 0;
     int m_lastRow = -1;
+    // For each colour drawn, what each coverage lays on: over | keep << 32.
+    std::vector<std::pair<QRgb, std::vector<quint64>>> m_layers;
 };
