@@ -82,3 +82,32 @@ TEST(FloorZoneRaster, TintsExactlyAsAnOpaqueLayerLaidOnAtAQuarter)
         }
     }
 }
+
+// Copies (the zones' corner dots) laid on as QPainter draws an image at whole
+// pixels, over a varied background, reaching past every border.
+TEST(FloorZoneRaster, LaysImagesAsQPainterDrawsThem)
+{
+    QImage dot(13, 13, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::transparent);
+    {
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(FloorPainter::noGoZoneColor));
+        painter.drawEllipse(QPointF(6.25, 6.5), 5.5, 5.5);
+        painter.setBrush(QColor(0x40, 0x80, 0xff, 0x70));
+        painter.drawRect(QRectF(0, 0, 13, 4));
+    }
+    QImage expected(40, 30, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            expected.setPixel(x, y, qPremultiply(qRgba(x * 6, y * 8, 90, 120 + x + 4 * y)));
+    QImage actual = expected.copy();
+    QPainter painter(&expected);
+    for (const QPoint at : {QPoint(5, 6), QPoint(-4, -3), QPoint(33, 24), QPoint(-20, 5), QPoint(12, 0)}) {
+        painter.drawImage(at, dot);
+        FloorZoneRaster::layImage(actual, at, dot);
+    }
+    painter.end();
+    EXPECT_EQ(differingPixels(actual, expected), 0);
+}

@@ -176,6 +176,10 @@ public:
             m_scale = painter.deviceTransform().m11();
             m_extent = int(std::ceil((radius + 1) * m_scale));
         }
+        // Copies are laid on without QPainter's per-image work where it
+        // would add nothing.
+        if (drawsZonesOnPixels(painter))
+            m_image = static_cast<QImage *>(painter.device());
     }
 
     void draw(QPainter &painter, const QList<QPointF> &centres, QColor color)
@@ -200,7 +204,11 @@ public:
                 const double top = std::floor(y);
                 const int phaseX = int((x - left) * steps);
                 const int phaseY = int((y - top) * steps);
-                painter.drawImage(QPointF(left - m_extent, top - m_extent), sprite(color, phaseX, phaseY));
+                if (m_image)
+                    FloorZoneRaster::layImage(*m_image, QPoint(int(left) - m_extent, int(top) - m_extent),
+                                              sprite(color, phaseX, phaseY));
+                else
+                    painter.drawImage(QPointF(left - m_extent, top - m_extent), sprite(color, phaseX, phaseY));
             }
         });
     }
@@ -226,6 +234,7 @@ private:
     }
 
     bool m_usable = false;
+    QImage *m_image = nullptr;
     qreal m_radius = 0;
     qreal m_scale = 1;
     int m_extent = 0;

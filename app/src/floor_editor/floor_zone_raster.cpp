@@ -397,3 +397,23 @@ void FloorZoneRaster::fill(QRgb color)
     m_firstRow = m_bottom;
     m_lastRow = -1;
 }
+
+void FloorZoneRaster::layImage(QImage &target, QPoint at, const QImage &image)
+{
+    const QRect drawn = QRect(at, image.size()) & target.rect();
+    if (drawn.isEmpty())
+        return;
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+        auto *pixels = reinterpret_cast<quint32 *>(bits + y * stride) + drawn.left();
+        const auto *source = reinterpret_cast<const quint32 *>(image.constScanLine(y - at.y())) + (drawn.left() - at.x());
+        for (int x = 0; x < drawn.width(); ++x) {
+            const quint32 over = source[x];
+            if (over >= 0xff000000)
+                pixels[x] = over;
+            else if (over != 0)
+                pixels[x] = over + byteMul(pixels[x], 255 - (over >> 24));
+        }
+    }
+}

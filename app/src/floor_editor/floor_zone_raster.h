@@ -36,6 +36,10 @@ public:
     // Lays a polygon (closed) tinted with opaque `color` on the image.
     void tint(const QPointF *points, qsizetype count, QRgb color);
 
+    // Lays a premultiplied `image` on `target` (both ARGB32 premultiplied)
+    // with its top left at `at`, as QPainter draws an image at whole pixels.
+    static void layImage(QImage &target, QPoint at, const QImage &image);
+
 private:
     // Lengths in 1/256 of a pixel, QPainter's steps.
     struct Cell
