@@ -128,6 +128,12 @@ void EngineView::notifyFrameDrawn()
 
 void EngineView::focusInEvent(QFocusEvent *event)
 {
+    // Tab past the last control (or Shift+Tab past the first) lands here on
+    // its way round: going on keeps the keyboard from being trapped.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        if (focusNextPrevChild(event->reason() == Qt::TabFocusReason))
+            return;
+    }
     QWidget *inner = m_innerFocus;
     if (inner && isAncestorOf(inner) && inner->isVisible() && inner->isEnabled()
         && inner->focusPolicy() != Qt::NoFocus) {

@@ -86,6 +86,42 @@ QStringList hiddenTabStops(QWidget *window)
     return found;
 }
 
+// The controls that Tab never reaches, pressing it from the first stop
+// until it comes round again: a stop Tab skips, or a trap that holds the
+// focus, leaves them out.
+QStringList stopsTabMisses(QWidget *window)
+{
+    QList<QWidget *> stops;
+    QWidget *widget = window;
+    for (int guard = 0; guard < 2000; ++guard) {
+        widget = widget->nextInFocusChain();
+        if (widget == window)
+            break;
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
+            && !widget->focusProxy() && widget->isActiveWindow())
+            stops << widget;
+    }
+    if (stops.isEmpty())
+        return {};
+    stops.first()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> reached;
+    for (int step = 0; step < stops.size() * 2 + 2; ++step) {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || (step > 0 && focused == stops.first()))
+            break;
+        reached << focused;
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QStringList missed;
+    for (QWidget *stop : stops)
+        if (!reached.contains(stop)) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
+            missed << (iface ? describe(iface) + QLatin1Char(' ') + iface->text(QAccessible::Name)
+                             : QString::fromLatin1(stop->metaObject()->className()));
+        }
+    return missed;
+}
+
 // A people server with one site: one worker holding a tracker, one without,
 // two companies and a free tracker.
 struct WorkforceServer : LocalHttpServer
@@ -138,6 +174,7 @@ protected:
         EXPECT_EQ(unnamedFocusable(&stack, &reached), QStringList()) << name;
         EXPECT_GE(reached, 3) << name << ": the walk saw too little";
         EXPECT_EQ(hiddenTabStops(&stack), QStringList()) << name;
+        EXPECT_EQ(stopsTabMisses(&stack), QStringList()) << name;
     }
 
     NavigationStack stack;
@@ -213,6 +250,7 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryScreenHasANameAndARole)
         EXPECT_EQ(unnamedFocusable(dialog, &reached), QStringList()) << opener.name;
         EXPECT_GE(reached, 2) << opener.name << ": the walk saw too little";
         EXPECT_EQ(hiddenTabStops(dialog), QStringList()) << opener.name;
+        EXPECT_EQ(stopsTabMisses(dialog), QStringList()) << opener.name;
         dialog->dismiss();
         ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
     }

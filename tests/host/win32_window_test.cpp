@@ -66,6 +66,31 @@ TEST(Win32Window, ActivationKeepsTheFocusInsideTheEngineView)
     EXPECT_TRUE(first->text().isEmpty());
 }
 
+// Tab past the last control comes round to the first, and Shift+Tab back:
+// the view passing on the focus it gets must not hand it back to the
+// control it came from, which would trap the keyboard there.
+TEST(Win32Window, TabGoesRoundTheControlsInsideTheEngineView)
+{
+    Win32Window window;
+    ASSERT_TRUE(window.createWindow(QStringLiteral("Velmar"), QPoint(10, 10), QSize(400, 300)));
+    QPointer<EngineView> view = new EngineView(nullptr);
+    auto *layout = new QVBoxLayout(view);
+    auto *first = new QLineEdit(view);
+    auto *second = new QLineEdit(view);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.setContent(view);
+    ASSERT_TRUE(window.showWindow());
+    window.windowHandle()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return view && view->hasFocus(); }));
+
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+}
+
 TEST(Win32Window, CreatingAgainReplacesTheEarlierWindow)
 {
     Win32Window window;
