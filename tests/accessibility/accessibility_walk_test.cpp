@@ -80,8 +80,11 @@ QStringList hiddenTabStops(QWidget *window)
         if (!stop)
             continue;
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        const QString what = iface ? describe(iface) : QString::fromLatin1(widget->metaObject()->className());
         if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
-            found << (iface ? describe(iface) : QString::fromLatin1(widget->metaObject()->className()));
+            found << what;
+        else if (widget->size().isEmpty())
+            found << what + QStringLiteral(" has no size to show the focus in");
     }
     return found;
 }
@@ -190,6 +193,11 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryScreenHasANameAndARole)
     auto *editor = new FloorEditor(2);
     check("floor editor", editor, [&] { return editor->model().isLoaded(); });
     editor->close();
+
+    // A level with nothing on its plan yet.
+    auto *emptyEditor = new FloorEditor(3);
+    check("floor editor, empty plan", emptyEditor, [&] { return emptyEditor->model().isLoaded(); });
+    emptyEditor->close();
 
     auto *stats = new FloorStats(2);
     check("site info", stats, [&] { return !stats->findChild<QWidget *>(QStringLiteral("busy-indicator"))

@@ -61,6 +61,10 @@ void FloorPlacedList::fitHeight()
 {
     const int rows = model() ? model()->rowCount() : 0;
     setFixedHeight(rows * (rowHeight + rowGap));
+    // Empty, the list has no height to show the focus in: no Tab stop then.
+    setFocusPolicy(rows > 0 ? Qt::StrongFocus : Qt::NoFocus);
+    if (rows == 0 && hasFocus())
+        focusNextChild();
 }
 
 void FloorPlacedList::showRow(int row)
