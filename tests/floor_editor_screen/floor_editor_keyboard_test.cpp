@@ -81,3 +81,20 @@ TEST_F(FloorEditorScreenTest, ToolChipsActOnTheirAccessibilityActions)
     EXPECT_EQ(editor->model().tool(), chips.first()->text());
     EXPECT_TRUE(accessibleChecked(chips.first()));
 }
+
+// Placing an asset from the keyboard asks its name in a dialog; back on the
+// plan, the cross still shows where the focus and the next place are.
+TEST_F(FloorEditorScreenTest, TheCrossStaysShownAfterTheNameOfAKeyboardPlacedAsset)
+{
+    open();
+    chooseTool("tool-cable");
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+    QWidget *canvas = editor->planPanel()->area()->canvas();
+    canvas->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Return);
+    answerName(QStringLiteral("Feeder B"));
+    ASSERT_TRUE(waitUntil([&] { return canvas->hasFocus(); })) << "the focus went back elsewhere";
+    EXPECT_TRUE(editor->planPanel()->area()->isCursorShown());
+}

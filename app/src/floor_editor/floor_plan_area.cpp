@@ -357,8 +357,10 @@ bool FloorPlanArea::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        m_showCursor = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                       || reason == Qt::ShortcutFocusReason;
+        // Back from a dialog or another window, the cross is as it was.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_showCursor = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                           || reason == Qt::ShortcutFocusReason;
         m_cursorMoved = false;
         update();
         return false;
