@@ -19,7 +19,9 @@ build=${BUILD_DIR:-$root/build-tsan}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" >/dev/null
 cmake --build "$build" -- -j"${JOBS:-$(nproc)}"
-export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$here/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1}
+# Tests start programs (QProcess) while threads run: the forked child only
+# execs, so it may go on.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$here/tsan.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1:die_after_fork=0}
 source "$here/test_postgres.sh"
 trap stop_test_postgres EXIT
 start_test_postgres
