@@ -29,20 +29,66 @@ namespace {
 
 constexpr int level = 2;
 
+// Where a stored plan's items lie. Spread: anywhere on the plan, so that a
+// larger plan is also a denser one, and a change redraws an area holding
+// more items. Apart: the ten items that the changes touch (the first ten)
+// alone in the top left quarter, the same at every size, and the rest with
+// the zones elsewhere: the area a change redraws holds the same items at
+// every size, and only the count grows.
+enum class Layout { Spread, Apart };
+
+// The item a change picks, and where one is added.
+qsizetype changedItem(int count, Layout layout)
+{
+    return layout == Layout::Spread ? count / 2 : std::min(count / 2, 5);
+}
+QPointF addedAt(Layout layout)
+{
+    return layout == Layout::Spread ? QPointF(0.5, 0.5) : QPointF(0.25, 0.25);
+}
+
 // A stored plan of `count` items and a tenth as many zones.
-QString planText(int count)
+QString planText(int count, Layout layout = Layout::Spread)
 {
     QRandomGenerator random(5);
+    // A point out of the top left quarter, at most `last` across and down.
+    const auto elsewhere = [&](double last) {
+        QPointF at;
+        at.rx() = random.generateDouble() * last;
+        at.ry() = random.generateDouble() * last;
+        if (at.x() < 0.5 && at.y() < 0.5)
+            at.rx() = 0.5 + at.x() * (last - 0.5) / 0.5;
+        return at;
+    };
     FloorPlanDocument document;
     const QList<AssetKind> &kinds = assetKinds();
     for (int i = 0; i < count; ++i) {
         const AssetKind &kind = kinds[i % kinds.size()];
-        document.items().append(FloorItem(kind.name + QStringLiteral(" %1").arg(i), kind.name,
-                                          random.generateDouble(), random.generateDouble()));
+        const QString name = kind.name + QStringLiteral(" %1").arg(i);
+        if (layout == Layout::Spread) {
+            document.items().append(FloorItem(name, kind.name, random.generateDouble(), random.generateDouble()));
+            continue;
+        }
+        QPointF at;
+        if (i < 10) {
+            at.rx() = 0.05 + random.generateDouble() * 0.4;
+            at.ry() = 0.05 + random.generateDouble() * 0.4;
+        } else {
+            at = elsewhere(1);
+        }
+        document.items().append(FloorItem(name, kind.name, at.x(), at.y()));
     }
     for (int i = 0; i < count / 10; ++i) {
-        const double x = random.generateDouble() * 0.9;
-        const double y = random.generateDouble() * 0.9;
+        double x = 0;
+        double y = 0;
+        if (layout == Layout::Spread) {
+            x = random.generateDouble() * 0.9;
+            y = random.generateDouble() * 0.9;
+        } else {
+            const QPointF at = elsewhere(0.9);
+            x = at.x();
+            y = at.y();
+        }
         document.zones().append(FloorZone(QStringLiteral("Zone %1").arg(i),
                                           i % 2 ? QStringLiteral("Geofence") : QStringLiteral("No-go zone"),
                                           {{x, y}, {x + 0.08, y}, {x + 0.1, y + 0.07}, {x, y + 0.1}}));
@@ -61,10 +107,10 @@ T await(QCoro::Task<T> task)
     return std::move(*result);
 }
 
-void store(int count)
+void store(int count, Layout layout = Layout::Spread)
 {
     KeyValueStore *kv = await(KeyValueStore::open());
-    await(kv->setString(FloorPlanStorage::keyName(level), planText(count)));
+    await(kv->setString(FloorPlanStorage::keyName(level), planText(count, layout)));
 }
 
 // A window with the editor of the stored plan on top, loaded and drawn.
@@ -145,14 +191,14 @@ void BM_EditorOpen(benchmark::State &state)
 
 // One item placed, the list and canvas following, the next frame drawn;
 // undone untimed so that every round starts from the same plan.
-void BM_EditorAddItem(benchmark::State &state)
+void addItem(benchmark::State &state, Layout layout)
 {
     const int count = int(state.range(0));
-    store(count);
+    store(count, layout);
     OpenEditor window;
     window.open();
     for (auto _ : state) {
-        window.editor->placeItem(QStringLiteral("Lift"), QStringLiteral("New lift"), {0.5, 0.5});
+        window.editor->placeItem(QStringLiteral("Lift"), QStringLiteral("New lift"), addedAt(layout));
         window.frame();
         state.PauseTiming();
         window.editor->undo();
@@ -165,15 +211,15 @@ void BM_EditorAddItem(benchmark::State &state)
 
 // The item under a click removed with Delete, and its frame; put back
 // untimed.
-void BM_EditorRemoveItem(benchmark::State &state)
+void removeItem(benchmark::State &state, Layout layout)
 {
     const int count = int(state.range(0));
-    store(count);
+    store(count, layout);
     OpenEditor window;
     window.open();
     for (auto _ : state) {
         state.PauseTiming();
-        window.clickItem(count / 2);
+        window.clickItem(changedItem(count, layout));
         window.frame();
         state.ResumeTiming();
         window.key(Qt::Key_Delete);
@@ -189,13 +235,13 @@ void BM_EditorRemoveItem(benchmark::State &state)
 
 // A clicked item moved a step with Ctrl and an arrow key, and the frame
 // that follows; it goes right and left by turns.
-void BM_EditorMoveItem(benchmark::State &state)
+void moveItem(benchmark::State &state, Layout layout)
 {
     const int count = int(state.range(0));
-    store(count);
+    store(count, layout);
     OpenEditor window;
     window.open();
-    window.clickItem(count / 2);
+    window.clickItem(changedItem(count, layout));
     window.frame();
     bool right = true;
     for (auto _ : state) {
@@ -208,13 +254,12 @@ void BM_EditorMoveItem(benchmark::State &state)
 }
 
 // Undo and redo of adding an item, each with its frame.
-void BM_EditorUndoRedo(benchmark::State &state)
+void undoRedo(benchmark::State &state, Layout layout)
 {
     const int count = int(state.range(0));
-    store(count);
+    store(count, layout);
     OpenEditor window;
     window.open();
-    window.editor->controls();
     window.editor->placeItem(QStringLiteral("Cable"), QStringLiteral("Extra"), {0.25, 0.25});
     window.frame();
     for (auto _ : state) {
@@ -227,6 +272,15 @@ void BM_EditorUndoRedo(benchmark::State &state)
     state.SetComplexityN(count);
 }
 
+void BM_EditorAddItem(benchmark::State &state) { addItem(state, Layout::Spread); }
+void BM_EditorRemoveItem(benchmark::State &state) { removeItem(state, Layout::Spread); }
+void BM_EditorMoveItem(benchmark::State &state) { moveItem(state, Layout::Spread); }
+void BM_EditorUndoRedo(benchmark::State &state) { undoRedo(state, Layout::Spread); }
+void BM_EditorAddItemApart(benchmark::State &state) { addItem(state, Layout::Apart); }
+void BM_EditorRemoveItemApart(benchmark::State &state) { removeItem(state, Layout::Apart); }
+void BM_EditorMoveItemApart(benchmark::State &state) { moveItem(state, Layout::Apart); }
+void BM_EditorUndoRedoApart(benchmark::State &state) { undoRedo(state, Layout::Apart); }
+
 } // namespace
 
 BENCHMARK(BM_EditorOpen)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)
@@ -235,3 +289,7 @@ BENCHMARK(BM_EditorAddItem)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)
 BENCHMARK(BM_EditorRemoveItem)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorMoveItem)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorUndoRedo)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorAddItemApart)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorRemoveItemApart)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorMoveItemApart)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorUndoRedoApart)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
