@@ -5,28 +5,30 @@
 
 FloorItem::FloorItem(const QString &name, const QString &type, double x, double y)
 {
-    m_json = nlohmann::ordered_json::object();
-    m_json["name"] = name.toStdString();
-    m_json["type"] = type.toStdString();
-    m_json["x"] = x;
-    m_json["y"] = y;
+    auto json = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::object());
+    (*json)["name"] = name.toStdString();
+    (*json)["type"] = type.toStdString();
+    (*json)["x"] = x;
+    (*json)["y"] = y;
+    m_json = std::move(json);
     readDrawingMembers();
 }
 
 FloorItem::FloorItem(nlohmann::ordered_json json)
-    : m_json(std::move(json))
+    : m_json(std::make_shared<const nlohmann::ordered_json>(std::move(json)))
 {
     readDrawingMembers();
 }
 
 void FloorItem::readDrawingMembers()
 {
-    const auto x = FloorJson::numberMember(m_json, "x");
-    const auto y = FloorJson::numberMember(m_json, "y");
+    const nlohmann::ordered_json &json = *m_json;
+    const auto x = FloorJson::numberMember(json, "x");
+    const auto y = FloorJson::numberMember(json, "y");
     m_position = x && y ? std::optional<QPointF>(QPointF(*x, *y)) : std::nullopt;
-    m_name = FloorJson::stringMember(m_json, "name");
-    const auto type = m_json.find("type");
-    const AssetKind &kind = type != m_json.end() && type->is_string()
+    m_name = FloorJson::stringMember(json, "name");
+    const auto type = json.find("type");
+    const AssetKind &kind = type != json.end() && type->is_string()
                                 ? assetKindFor(std::string_view(type->get_ref<const std::string &>()))
                                 : assetKindFor(std::string_view());
     m_kindRow = qsizetype(&kind - assetKinds().constData());
@@ -34,7 +36,7 @@ void FloorItem::readDrawingMembers()
 
 FloorItem FloorItem::movedTo(QPointF position) const
 {
-    nlohmann::ordered_json json = m_json;
+    nlohmann::ordered_json json = *m_json;
     json["x"] = position.x();
     json["y"] = position.y();
     return FloorItem(std::move(json));
@@ -42,7 +44,7 @@ FloorItem FloorItem::movedTo(QPointF position) const
 
 FloorItem FloorItem::renamed(const QString &name) const
 {
-    nlohmann::ordered_json json = m_json;
+    nlohmann::ordered_json json = *m_json;
     json["name"] = name.toStdString();
     return FloorItem(std::move(json));
 }
@@ -56,6 +58,6 @@ std::optional<FloorItem> FloorItem::fromJson(nlohmann::ordered_json value)
 
 std::optional<QString> FloorItem::type() const
 {
-    return FloorJson::stringMember(m_json, "type");
+    return FloorJson::stringMember(*m_json, "type");
 }
 

@@ -4,12 +4,15 @@
 // written, so an item read from a stored plan goes back exactly as it was
 // read: every member, known or not, in its stored order, integers staying
 // integers. Nothing in it is checked; the accessors say what is usable.
+// Copies share that object, which is never changed once made, so a copy
+// (into the undo history, a part being drawn again) costs no deep copy.
 
 #include <QPointF>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 
 class FloorItem final
@@ -21,7 +24,7 @@ public:
     // An element of a stored "items" array; only objects are items.
     static std::optional<FloorItem> fromJson(nlohmann::ordered_json value);
 
-    const nlohmann::ordered_json &json() const { return m_json; }
+    const nlohmann::ordered_json &json() const { return *m_json; }
 
     // Absent when the member is missing or not a string.
     std::optional<QString> name() const { return m_name; }
@@ -39,13 +42,13 @@ public:
     FloorItem movedTo(QPointF position) const;
     FloorItem renamed(const QString &name) const;
 
-    bool operator==(const FloorItem &other) const { return m_json == other.m_json; }
+    bool operator==(const FloorItem &other) const { return m_json == other.m_json || *m_json == *other.m_json; }
 
 private:
     explicit FloorItem(nlohmann::ordered_json json);
     void readDrawingMembers();
 
-    nlohmann::ordered_json m_json;
+    std::shared_ptr<const nlohmann::ordered_json> m_json;
     std::optional<QPointF> m_position;
     std::optional<QString> m_name;
     qsizetype m_kindRow = 0;
