@@ -148,3 +148,38 @@ TEST(FloorPlacedList, RowsComingAndGoingDoNotWalkEveryRow)
         EXPECT_LT(rows.asked, 200) << what;
     }
 }
+
+// After a row comes or goes, the rows in view are drawn once, not once for
+// the change and again when the list view's own scheduled layout follows.
+TEST(FloorPlacedList, RowsComingAndGoingAreDrawnOnce)
+{
+    struct PaintCount final : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QStringListModel rows(names(20));
+    QScrollArea panel;
+    panel.resize(320, 600);
+    auto *list = new FloorPlacedList;
+    list->setModel(&rows);
+    list->fitHeight();
+    panel.setWidget(list);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    list->viewport()->installEventFilter(&counter);
+    for (const auto &[what, change] : std::initializer_list<std::pair<const char *, std::function<void()>>>{
+             {"inserted", [&] { rows.insertRows(2, 1); }}, {"removed", [&] { rows.removeRows(4, 1); }}}) {
+        QApplication::processEvents();
+        counter.paints = 0;
+        change();
+        list->fitHeight();
+        for (int pass = 0; pass < 5; ++pass)
+            QApplication::processEvents();
+        EXPECT_EQ(counter.paints, 1) << what;
+    }
+}

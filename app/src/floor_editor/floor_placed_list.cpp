@@ -65,6 +65,10 @@ void FloorPlacedList::fitHeight()
     setFocusPolicy(rows > 0 ? Qt::StrongFocus : Qt::NoFocus);
     if (rows == 0 && hasFocus())
         focusNextChild();
+    // The layout the change scheduled costs nothing: settled now, its
+    // repaint joins the one the change asks for, rather than coming after
+    // it and drawing the rows a second time.
+    executeDelayedItemsLayout();
 }
 
 void FloorPlacedList::showRow(int row)
