@@ -8,6 +8,7 @@
 // (into the undo history, a part being drawn again) costs no deep copy.
 
 #include <QPointF>
+#include <QTypeInfo>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -53,3 +54,7 @@ private:
     std::optional<QString> m_name;
     qsizetype m_kindRow = 0;
 };
+
+// Every member may be moved as plain bytes, so a list of items makes room or
+// closes a gap with one block move rather than moving item by item.
+Q_DECLARE_TYPEINFO(FloorItem, Q_RELOCATABLE_TYPE);
