@@ -70,7 +70,12 @@ __attribute__((target("avx2"))) int layRunWide(quint32 *pixels, int count, Layer
     return i;
 }
 
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
+// Asked once, with the feature table filled first: static initialisers of
+// a library may run before the one that fills it.
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 void layRun(quint32 *pixels, int count, Layer layer)
