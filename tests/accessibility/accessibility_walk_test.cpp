@@ -1,3 +1,4 @@
+#include "app_window/about_dialog.h"
 #include "floor_editor/floor_editor.h"
 #include "floor_stats/floor_stats.h"
 #include "floor_workers/floor_workers.h"
@@ -15,6 +16,8 @@
 #include "workforce_management/workforce_management_page.h"
 #include "workforce_management/workforce_person_row.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <httplib.h>
@@ -27,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -123,6 +127,34 @@ QStringList stopsTabMisses(QWidget *window)
                              : QString::fromLatin1(stop->metaObject()->className()));
         }
     return missed;
+}
+
+ModalDialog *shownDialog()
+{
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *dialog = qobject_cast<ModalDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Checks the dialog on show as the screens are checked, then closes it with
+// Escape from wherever its focus is.
+void checkShownDialog(const char *name)
+{
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(waitUntil([] { return shownDialog() != nullptr; })) << name << " did not open";
+    QCoreApplication::processEvents();
+    ModalDialog *dialog = shownDialog();
+    int reached = 0;
+    EXPECT_EQ(unnamedFocusable(dialog, &reached), QStringList()) << name;
+    EXPECT_GE(reached, 2) << name << ": the walk saw too little";
+    EXPECT_EQ(hiddenTabStops(dialog), QStringList()) << name;
+    EXPECT_EQ(stopsTabMisses(dialog), QStringList()) << name;
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused && dialog->isAncestorOf(focused) ? focused : dialog, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([] { return shownDialog() == nullptr; })) << name << " stayed open on Escape";
+    if (ModalDialog *left = shownDialog())
+        left->dismiss();
 }
 
 // A people server with one site: one worker holding a tracker, one without,
@@ -232,12 +264,6 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryScreenHasANameAndARole)
 
     // The sheet and dialogs, opened as a screen reader would: by their
     // controls' Press action.
-    const auto shownDialog = [&]() -> ModalDialog * {
-        for (ModalDialog *dialog : workforce->findChildren<ModalDialog *>())
-            if (dialog->isVisible())
-                return dialog;
-        return nullptr;
-    };
     const struct
     {
         const char *name;
@@ -251,16 +277,63 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryScreenHasANameAndARole)
         SCOPED_TRACE(opener.name);
         ASSERT_TRUE(waitUntil([&] { return !workforce->state().loading && opener.control()->isEnabled(); }));
         ASSERT_TRUE(doAccessibleAction(opener.control(), QAccessibleActionInterface::pressAction()));
-        ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
-        QCoreApplication::processEvents();
-        ModalDialog *dialog = shownDialog();
-        int reached = 0;
-        EXPECT_EQ(unnamedFocusable(dialog, &reached), QStringList()) << opener.name;
-        EXPECT_GE(reached, 2) << opener.name << ": the walk saw too little";
-        EXPECT_EQ(hiddenTabStops(dialog), QStringList()) << opener.name;
-        EXPECT_EQ(stopsTabMisses(dialog), QStringList()) << opener.name;
-        dialog->dismiss();
-        ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
+        checkShownDialog(opener.name);
     }
     client.dispose();
+}
+
+// The dialogs of the other screens, each opened from the keyboard or by its
+// control's Press action, the way a user without a mouse would.
+TEST_F(AccessibilityWalk, EveryDialogHasNamesAndTabStopsAndClosesOnEscape)
+{
+    check("desktop", new VelmarDesktop(QStringLiteral("https://people.example")));
+    auto *editor = new FloorEditor(2);
+    check("floor editor", editor, [&] { return editor->model().isLoaded(); });
+    QWidget *plan = editor->findChild<QWidget *>(QStringLiteral("floor-plan"));
+    ASSERT_NE(plan, nullptr);
+    SimulationHolder holder;
+    QPointer<FloorWorkers> workers;
+    std::optional<QCoro::Task<AboutDialog::Choice>> about;
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"name of a placed asset",
+         [&] {
+             ASSERT_TRUE(doAccessibleAction(editor->findChild<QWidget *>(QStringLiteral("tool-cable")),
+                                            QAccessibleActionInterface::pressAction()));
+             plan->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(plan, Qt::Key_Right);
+             QTest::keyClick(plan, Qt::Key_Return);
+         }},
+        {"discard changes",
+         [&] {
+             auto *width = editor->findChild<QLineEdit *>(QStringLiteral("dimension-width"));
+             width->setFocus(Qt::TabFocusReason);
+             QTest::keyClicks(width, QStringLiteral("5"));
+             QTest::keyClick(width, Qt::Key_Escape);
+         }},
+        {"add floor worker",
+         [&] {
+             editor->close();
+             ASSERT_TRUE(waitUntil([&] { return stack.top() == stack.root(); }));
+             workers = new FloorWorkers(2, false, &holder, [](const QString &, bool) {}, &stack);
+             check("floor workers", workers, [&] { return !workers->state().loading; });
+             ASSERT_TRUE(doAccessibleAction(workers->findChild<QPushButton *>(QStringLiteral("add-worker")),
+                                            QAccessibleActionInterface::pressAction()));
+         }},
+        {"about", [&] { about.emplace(AboutDialog::show(&stack)); }},
+    };
+    for (const auto &dialog : dialogs) {
+        dialog.open();
+        checkShownDialog(dialog.name);
+        // The offscreen platform does not give the window back its activation.
+        stack.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+    }
+    // Before the holder it borrows goes.
+    workers->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(workers.isNull());
 }
