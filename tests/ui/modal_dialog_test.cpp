@@ -138,16 +138,17 @@ TEST_F(ModalDialogTest, DestroyedWhileOpenGivesNoValue)
     EXPECT_FALSE(result->has_value());
 }
 
+// Enter and Space on a focused button press that button, as a click does;
+// Enter elsewhere presses the filled one.
 TEST_F(ModalDialogTest, ConfirmDialogIsTrueOnlyForTheConfirmButton)
 {
     const std::vector<std::tuple<const char *, const char *, bool>> cases = {
-        {"dialog-confirm", nullptr, true},
-        {"dialog-cancel", nullptr, false},
-        {nullptr, "escape", false},
+        {"dialog-confirm", "click", true},  {"dialog-cancel", "click", false}, {"dialog-confirm", "enter", true},
+        {"dialog-cancel", "enter", false},  {"dialog-cancel", "space", false}, {nullptr, "escape", false},
         {nullptr, "enter", true},
     };
-    for (const auto &[button, key, expected] : cases) {
-        SCOPED_TRACE(button ? button : key);
+    for (const auto &[button, how, expected] : cases) {
+        SCOPED_TRACE(std::string(button ? button : "focus") + " " + how);
         std::optional<bool> answer;
         auto ask = [](QWidget *parent, std::optional<bool> *out) -> QCoro::Task<> {
             *out = co_await confirmDialog(parent, "Discard unsaved changes?",
@@ -160,10 +161,18 @@ TEST_F(ModalDialogTest, ConfirmDialogIsTrueOnlyForTheConfirmButton)
             dialog = window->findChild<ModalDialog *>("confirm-dialog");
             return dialog && dialog->isVisible();
         }));
-        if (button)
-            QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        const std::string action = how;
+        QWidget *target = dialog->focusWidget();
+        if (button) {
+            target = dialog->findChild<QPushButton *>(button);
+            target->setFocus(Qt::TabFocusReason);
+        }
+        if (action == "click")
+            QTest::mouseClick(target, Qt::LeftButton);
         else
-            QTest::keyClick(dialog->focusWidget(), std::string(key) == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+            QTest::keyClick(target, action == "enter"   ? Qt::Key_Return
+                                    : action == "space" ? Qt::Key_Space
+                                                        : Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
         EXPECT_EQ(*answer, expected);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

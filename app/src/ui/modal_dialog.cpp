@@ -3,9 +3,11 @@
 #include "ui/icon_glyphs.h"
 #include "ui/signal_awaiter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -176,6 +178,22 @@ void ModalDialog::closeEvent(QCloseEvent *event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void ModalDialog::keyPressEvent(QKeyEvent *event)
+{
+    // A focused button that is not the default one lets Enter pass; it
+    // presses that button, as Space and a click do, never the default one.
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+    if (enter && button && isAncestorOf(button) && button->isEnabled() && button->isVisible()) {
+        if (!event->isAutoRepeat())
+            button->animateClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
