@@ -206,6 +206,9 @@ TEST_F(WorkforcePageTest, FailedFirstLoadOffersOnlyRefresh)
     WorkforceManagementPage *page = openSignedIn();
     ASSERT_TRUE(loaded(page));
     EXPECT_TRUE(page->errorLabel()->text().startsWith("500: ")) << page->errorLabel()->text().toStdString();
+    // What happened, then what to do.
+    EXPECT_TRUE(page->errorLabel()->text().endsWith(". Check that the people server can be reached, then refresh (F5)."))
+        << page->errorLabel()->text().toStdString();
     ASSERT_NE(page->emptyEntry(), nullptr);
     EXPECT_TRUE(page->personRows().empty());
     EXPECT_FALSE(page->addWorkerButton()->isVisibleTo(page));

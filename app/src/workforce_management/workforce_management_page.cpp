@@ -212,7 +212,11 @@ QCoro::Task<> WorkforceManagementPage::load()
         m_state.adopt(std::move(loaded.directory), std::move(loaded.index));
         m_state.error.reset();
     } else {
-        m_state.error = workforceFailureDescription(failure);
+        // What happened, then what to do about it.
+        QString text = workforceFailureDescription(failure);
+        if (!text.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+        m_state.error = text + QStringLiteral(" Check that the people server can be reached, then refresh (F5).");
     }
     render();
 }
