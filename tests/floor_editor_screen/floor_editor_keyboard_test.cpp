@@ -97,4 +97,13 @@ TEST_F(FloorEditorScreenTest, TheCrossStaysShownAfterTheNameOfAKeyboardPlacedAss
     answerName(QStringLiteral("Feeder B"));
     ASSERT_TRUE(waitUntil([&] { return canvas->hasFocus(); })) << "the focus went back elsewhere";
     EXPECT_TRUE(editor->planPanel()->area()->isCursorShown());
+    // Where the window comes back only after the dialog hands the focus to
+    // its opener, the focus arrives from the program.
+    canvas->clearFocus();
+    canvas->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(editor->planPanel()->area()->isCursorShown()) << "given back by the program";
+    // A click elsewhere ends the keyboard's turn.
+    QTest::mouseClick(find<QWidget>("dimension-width"), Qt::LeftButton);
+    canvas->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(editor->planPanel()->area()->isCursorShown()) << "after a click elsewhere";
 }

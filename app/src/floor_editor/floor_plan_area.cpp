@@ -357,15 +357,19 @@ bool FloorPlanArea::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Back from a dialog or another window, the cross is as it was.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            m_showCursor = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                           || reason == Qt::ShortcutFocusReason;
+        // Back from a dialog or another window, or given back by the
+        // program, the cross is as it was.
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            m_showCursor = true;
+        else if (reason == Qt::MouseFocusReason)
+            m_showCursor = false;
         m_cursorMoved = false;
         update();
         return false;
     }
     case QEvent::FocusOut:
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+            m_showCursor = false;
         update();
         return false;
     default:
