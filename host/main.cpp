@@ -10,8 +10,10 @@
 #include "engine_window.h"
 #include "first_frame_exit.h"
 #include "font_config_warm_up.h"
+#include "library_preload.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -22,6 +24,10 @@ int main(int argc, char **argv)
     FontConfigWarmUp fontConfig;
     EngineProject project = EngineProject::fromBaseDirectory(QStringLiteral("data"));
     project.entryArguments = entryArgumentsFromArgv(argc, argv);
+    // The application library is mapped and relocated while the application
+    // object is made and the display connected; the engine's load finds it.
+    LibraryPreload applicationLibrary(
+        QFile::encodeName(Engine::resolvePath(project.applicationLibraryPath)));
 
     QApplication *application = EnginePlatform::ensureApplication();
     // Only the main window's quit-on-close ends the run.
@@ -38,6 +44,7 @@ int main(int argc, char **argv)
 
     // The application lays out its first texts while the window is made.
     fontConfig.wait();
+    applicationLibrary.wait();
     EngineWindow window(project);
     if (!window.createWindow(QStringLiteral("Velmar"), QPoint(10, 10), QSize(1280, 720)))
         return 1;
