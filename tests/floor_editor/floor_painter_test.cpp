@@ -226,6 +226,34 @@ TEST(FloorPainter, ItemsUnderScaledAndRotatedCanvases)
     EXPECT_TRUE(near(turned.pixel(40, 112), FloorPainter::backgroundColor));
 }
 
+// Disc images are kept between paints: a paint after others at other
+// device pixel ratios, or of other kinds, draws what a first paint draws.
+TEST(FloorPainter, KeptItemImagesGiveTheFirstPaintsPixels)
+{
+    const QList<FloorItem> items = {FloorItem("Board", "DB board", 0.3, 0.5), FloorItem("Lift", "Lift", 0.7, 0.5)};
+    const QList<FloorItem> others = {FloorItem("Cable", "Cable", 0.3, 0.5), FloorItem("Box", "Container", 0.7, 0.5),
+                                     FloorItem("Odd", "Custom item", 0.5, 0.5)};
+    const auto paintAt = [&](const QList<FloorItem> &plan, qreal ratio) {
+        QImage image((QSizeF(canvas) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        FloorPainter(plan, {}, {}).paint(painter, QSizeF(canvas));
+        painter.end();
+        return image;
+    };
+    for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        FloorPainter::forgetKeptItemImages();
+        const QImage first = paintAt(items, ratio);
+        for (const qreal before : {1.0, 1.5, 2.0, 3.0}) {
+            FloorPainter::forgetKeptItemImages();
+            paintAt(before == ratio ? others : items, before);
+            EXPECT_EQ(differingPixels(paintAt(items, ratio), first), 0) << "after a paint at " << before;
+        }
+    }
+}
+
 TEST(FloorPainter, ManyZonesOnThreadsDrawTheSamePixelsAsOnOne)
 {
     // Zones overlapping each other and the borders between bands, some

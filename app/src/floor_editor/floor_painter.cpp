@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPolygonF>
 #include <QThread>
@@ -59,6 +60,53 @@ void inDevicePixels(QPainter &painter, Draw &&draw)
     painter.setWorldTransform(painter.deviceTransform().inverted() * world);
     draw();
     painter.setWorldTransform(world);
+}
+
+// What an item's disc image depends on: its kind's colour and glyph, the
+// device pixel ratio, the glyph's font and the image format.
+struct ItemSpriteKey
+{
+    static constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    QRgb color;
+    int glyph;
+    qreal scale;
+    QString fontKey;
+    bool operator==(const ItemSpriteKey &) const = default;
+};
+
+size_t qHash(const ItemSpriteKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.color, key.glyph, key.scale, key.fontKey);
+}
+
+// Item disc images kept between paints, shared by every painter and thread.
+// Bounded: a few zoom levels of a few kinds fit many times over, and past
+// the bound the store starts afresh rather than growing with each zoom.
+constexpr qsizetype keptItemSpriteLimit = 64;
+
+struct KeptItemSprites
+{
+    QMutex mutex;
+    QHash<ItemSpriteKey, QImage> images;
+};
+
+KeptItemSprites &keptItemSprites()
+{
+    static KeptItemSprites kept;
+    return kept;
+}
+
+template<typename Draw>
+QImage keptItemSprite(const ItemSpriteKey &key, Draw &&draw)
+{
+    KeptItemSprites &store = keptItemSprites();
+    const QMutexLocker lock(&store.mutex);
+    QHash<ItemSpriteKey, QImage> &kept = store.images;
+    if (const auto found = kept.constFind(key); found != kept.cend())
+        return *found;
+    if (kept.size() >= keptItemSpriteLimit)
+        kept.clear();
+    return *kept.insert(key, draw());
 }
 
 } // namespace
@@ -558,31 +606,52 @@ void FloorPainter::paintTop(QPainter &painter, const QSizeF &size) const
     painter.restore();
 }
 
+void FloorPainter::forgetKeptItemImages()
+{
+    KeptItemSprites &store = keptItemSprites();
+    const QMutexLocker lock(&store.mutex);
+    store.images.clear();
+}
+
 void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
 {
-    // Each kind's glyph is laid out once per paint. Where the canvas maps to
-    // device pixels by a plain uniform scale, which is how screens paint,
-    // each kind's disc with its glyph is drawn once into an image at device
-    // resolution and every item is a copy of it: rasterising an anti-aliased
-    // disc and a glyph for every item costs several times as much.
+    // Where the canvas maps to device pixels by a plain uniform scale, which
+    // is how screens paint, each kind's disc with its glyph is drawn once
+    // into an image at device resolution and every item is a copy of it:
+    // rasterising an anti-aliased disc and a glyph for every item costs
+    // several times as much. Those images are kept between paints, so a
+    // redraw of a few items renders no disc at all.
     const QFont font = iconFont(glyphSize);
-    const QFontMetricsF metrics(font);
     const QList<AssetKind> &kinds = assetKinds();
-    std::array<QString, 5> glyphs;
-    std::array<QPointF, 5> baselineOffsets;
-    for (std::size_t row = 0; row < glyphs.size(); ++row) {
-        glyphs[row] = glyphText(kinds[qsizetype(row)].glyph);
-        // The centre of the laid-out box lies on the item's centre.
-        baselineOffsets[row] = QPointF(-metrics.horizontalAdvance(glyphs[row]) / 2,
-                                       -metrics.height() / 2 + metrics.ascent());
-    }
+    // Each kind's glyph is laid out once per paint, and only when a disc is
+    // drawn as a shape.
+    struct Layout
+    {
+        std::array<QString, 5> glyphs;
+        std::array<QPointF, 5> baselineOffsets;
+    };
+    std::optional<Layout> layout;
+    const auto laidOut = [&]() -> const Layout & {
+        if (!layout) {
+            layout.emplace();
+            const QFontMetricsF metrics(font);
+            for (std::size_t row = 0; row < layout->glyphs.size(); ++row) {
+                layout->glyphs[row] = glyphText(kinds[qsizetype(row)].glyph);
+                // The centre of the laid-out box lies on the item's centre.
+                layout->baselineOffsets[row] = QPointF(-metrics.horizontalAdvance(layout->glyphs[row]) / 2,
+                                                       -metrics.height() / 2 + metrics.ascent());
+            }
+        }
+        return *layout;
+    };
     const auto drawDisc = [&](QPainter &target, QPointF centre, std::size_t row) {
+        const Layout &glyphs = laidOut();
         target.setPen(Qt::NoPen);
         target.setBrush(QColor::fromRgba(kinds[qsizetype(row)].color));
         target.drawEllipse(centre, itemRadius, itemRadius);
         target.setFont(font);
         target.setPen(QColor::fromRgba(0xFFFFFFFF));
-        target.drawText(centre + baselineOffsets[row], glyphs[row]);
+        target.drawText(centre + glyphs.baselineOffsets[row], glyphs.glyphs[row]);
     };
 
     const QTransform device = painter.deviceTransform();
@@ -593,18 +662,25 @@ void FloorPainter::paintItems(QPainter &painter, const QSizeF &size) const
                         && scale == device.m22();
     // Half the copied square: the disc and a pixel for its soft edge.
     const qreal extent = itemRadius + 1;
+    // This paint's copies, taken from the kept ones on the calling thread
+    // before any band starts; bands only read them.
     std::array<QImage, 5> sprites;
     const auto sprite = [&](std::size_t row) -> const QImage & {
         QImage &image = sprites[row];
         if (image.isNull()) {
-            const int side = int(std::ceil(2 * extent * scale));
-            image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(scale);
-            image.fill(Qt::transparent);
-            QPainter target(&image);
-            target.setRenderHint(QPainter::Antialiasing);
-            target.setRenderHint(QPainter::TextAntialiasing);
-            drawDisc(target, QPointF(extent, extent), row);
+            const AssetKind &kind = kinds[qsizetype(row)];
+            const ItemSpriteKey key{kind.color, int(kind.glyph), scale, font.key()};
+            image = keptItemSprite(key, [&] {
+                const int side = int(std::ceil(2 * extent * scale));
+                QImage drawn(side, side, ItemSpriteKey::format);
+                drawn.setDevicePixelRatio(scale);
+                drawn.fill(Qt::transparent);
+                QPainter target(&drawn);
+                target.setRenderHint(QPainter::Antialiasing);
+                target.setRenderHint(QPainter::TextAntialiasing);
+                drawDisc(target, QPointF(extent, extent), row);
+                return drawn;
+            });
         }
         return image;
     };

@@ -46,6 +46,11 @@ public:
     // Only the items (the discs with their glyphs), in list order.
     void paintItems(QPainter &painter, const QSizeF &size) const;
 
+    // Item discs are drawn once per kind and device pixel ratio and kept
+    // for later paints by any painter; this drops them (they are drawn
+    // again when next needed).
+    static void forgetKeptItemImages();
+
     // Leaves one item out of what is drawn (the one being dragged, which is
     // drawn on its own above the rest); -1 draws every item.
     void setHiddenItem(qsizetype index) { m_hiddenItem = index; }
