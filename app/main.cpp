@@ -124,5 +124,14 @@ extern "C" Q_DECL_EXPORT int orvel_app_entry(int argc, const char *const *argv, 
     return 0;
 }
 
+extern "C" Q_DECL_EXPORT void orvel_app_warm_up()
+{
+    // Font registration is thread-safe; an entry that needs the fonts first
+    // waits for the registration begun here.
+    ensureAppFonts();
+}
+
+static_assert(std::is_same_v<decltype(&orvel_app_warm_up), OrvelAppWarmUp>,
+              "the warm-up must keep the signature the host looks up");
 static_assert(std::is_same_v<decltype(&orvel_app_entry), OrvelAppEntry>,
               "the entry must keep the signature the engine looks up");

@@ -11,6 +11,8 @@ LibraryPreload::LibraryPreload(const QByteArray &path)
 LibraryPreload::~LibraryPreload()
 {
     wait();
+    if (m_runner.joinable())
+        m_runner.join();
     if (m_handle)
         dlclose(m_handle);
 }
@@ -19,4 +21,15 @@ void LibraryPreload::wait()
 {
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void LibraryPreload::runOnThread(const char *symbol)
+{
+    wait();
+    if (!m_handle || m_runner.joinable())
+        return;
+    using Function = void (*)();
+    const auto function = reinterpret_cast<Function>(dlsym(m_handle, symbol));
+    if (function)
+        m_runner = std::thread(function);
 }

@@ -22,7 +22,13 @@ public:
     // Waits until the library is loaded (or could not be).
     void wait();
 
+    // Runs the library's function `symbol` (no arguments) on a thread of its
+    // own, after the load; nothing when the library or the function is
+    // missing.
+    void runOnThread(const char *symbol);
+
 private:
     std::thread m_thread;
+    std::thread m_runner;
     void *m_handle = nullptr;
 };

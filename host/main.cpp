@@ -4,6 +4,7 @@
 // On Linux the program keeps the standard streams it was started with (no
 // console to attach) and there is no COM to initialise.
 
+#include "app_entry.h"
 #include "command_line.h"
 #include "engine.h"
 #include "engine_platform.h"
@@ -44,7 +45,8 @@ int main(int argc, char **argv)
 
     // The application lays out its first texts while the window is made.
     fontConfig.wait();
-    applicationLibrary.wait();
+    // The application registers its fonts while the window is made.
+    applicationLibrary.runOnThread(ORVEL_APP_WARM_UP_SYMBOL);
     EngineWindow window(project);
     if (!window.createWindow(QStringLiteral("Velmar"), QPoint(10, 10), QSize(1280, 720)))
         return 1;

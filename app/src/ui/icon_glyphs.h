@@ -63,7 +63,8 @@ QFont textFont(qreal pixelSize, int weight = 400);
 
 // Registers the icon font and Roboto from the asset folder beside the
 // application library (falling back to the system's copies). Safe to call
-// more than once; true when the icon font is available.
+// more than once and from any thread (a call while another thread registers
+// waits for it); true when the icon font is available.
 bool ensureAppFonts();
 
 // The asset folder beside the application library ("assets").
