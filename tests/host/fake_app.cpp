@@ -1,5 +1,6 @@
 // A stand-in application library for the host's tests and startup benchmark.
 // It prints what the host hands it and what it sees of the window:
+//   WARMUP ran=<0|1> otherThread=<0|1> application=<0|1>
 //   ARGC <n>
 //   ARG <index> <UTF-8 bytes in hex>
 //   SHOWN title=<title> size=<w>x<h> paintsBefore=<n> launchUrl=<reachable|missing> late=<0|1>
@@ -23,6 +24,7 @@
 #include "app_entry.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QEvent>
 #include <QLibrary>
 #include <QMoveEvent>
@@ -36,7 +38,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -137,7 +142,36 @@ std::string hex(const std::string &bytes)
     return out.empty() ? std::string("-") : out;
 }
 
+// What the warm-up saw: where it ran and whether the application object
+// existed by then.
+struct WarmUp
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool ran = false;
+    bool otherThread = false;
+    bool application = false;
+};
+
+WarmUp &warmUp()
+{
+    static WarmUp state;
+    return state;
+}
+
 } // namespace
+
+extern "C" void orvel_app_warm_up()
+{
+    static_assert(std::is_same_v<decltype(&orvel_app_warm_up), OrvelAppWarmUp>);
+    WarmUp &state = warmUp();
+    const std::lock_guard lock(state.mutex);
+    state.ran = true;
+    const QCoreApplication *application = QCoreApplication::instance();
+    state.application = application != nullptr;
+    state.otherThread = application && application->thread() != QThread::currentThread();
+    state.done.notify_all();
+}
 
 extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
 {
@@ -148,6 +182,15 @@ extern "C" int orvel_app_entry(int argc, const char *const *argv, QWidget *view)
     QString forward;
     QString grabFile;
     QString onShow;
+    {
+        // The host starts the warm-up before the window; the entry may come
+        // first, as the real application's waits for what it needs.
+        WarmUp &state = warmUp();
+        std::unique_lock lock(state.mutex);
+        state.done.wait_for(lock, std::chrono::seconds(10), [&] { return state.ran; });
+        std::printf("WARMUP ran=%d otherThread=%d application=%d\n", state.ran, state.otherThread,
+                    state.application);
+    }
     std::printf("ARGC %d\n", argc);
     for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];

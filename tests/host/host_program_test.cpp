@@ -101,6 +101,10 @@ TEST_F(HostProgram, WindowVelmarAppearsAfterFirstFrameAndClosingEndsWithZero)
     EXPECT_EQ(match.captured(3).toInt(), 720);
     EXPECT_GE(match.captured(4).toInt(), 1) << "the window was shown before any frame was drawn";
     EXPECT_EQ(match.captured(5), QStringLiteral("reachable")) << "URL-launcher plugin not registered";
+    // The library's warm-up ran beside the main thread, once the application
+    // object existed.
+    EXPECT_TRUE(result.out.contains(QStringLiteral("WARMUP ran=1 otherThread=1 application=1")))
+        << result.out.toStdString();
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 }
 
