@@ -1,5 +1,6 @@
 #include "floor_editor/asset_kind.h"
 #include "floor_editor/floor_painter.h"
+#include "image_difference.h"
 
 #include <QImage>
 #include <QPainter>
@@ -54,20 +55,6 @@ FloorItem itemFrom(const char *json)
 FloorZone zoneFrom(const char *json)
 {
     return *FloorZone::fromJson(Json::parse(json));
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            count += rowA[x] != rowB[x];
-    }
-    return count;
 }
 
 } // namespace

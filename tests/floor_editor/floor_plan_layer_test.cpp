@@ -2,6 +2,7 @@
 #include "floor_editor/floor_label_painter.h"
 #include "floor_editor/floor_painter.h"
 #include "floor_editor/floor_plan_layer.h"
+#include "image_difference.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,18 +28,6 @@ QImage freshPaint(const FloorEditorModel &model, qsizetype hidden, QSize pixels,
     names.setHiddenItem(hidden);
     names.paint(painter, canvas.size());
     return image;
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y);
-    }
-    return count;
 }
 
 QStringList shownNames(const FloorEditorModel &model, qsizetype hidden, const QSizeF &canvas)

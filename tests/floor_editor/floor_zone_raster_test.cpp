@@ -1,5 +1,6 @@
 #include "floor_editor/floor_painter.h"
 #include "floor_editor/floor_zone_raster.h"
+#include "image_difference.h"
 
 #include <QImage>
 #include <QPainter>
@@ -8,18 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            count += rowA[x] != rowB[x];
-    }
-    return count;
-}
 
 // Zones as a plan holds them, in device pixels of an image `size` at
 // `ratio` device pixels to the canvas pixel and placed at a fractional
